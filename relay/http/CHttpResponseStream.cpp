@@ -300,6 +300,10 @@ bool CHttpResponseStream::EndMessage(IByteSink& out) {
     return true;
 }
 
+bool CHttpResponseStream::AllAnswered() const {
+    return m_Expected.empty() && m_State == eState::Head && m_Head.Head().empty();
+}
+
 void CHttpResponseStream::End(IByteSink& out) {
     if (m_State == eState::Head && !m_Head.Head().empty()) out.Emit(m_Head.Head());
     // A body to the end of the stream is whole now; any other is cut short.

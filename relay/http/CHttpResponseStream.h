@@ -60,6 +60,9 @@ public:
     bool Feed(std::string_view bytes, IByteSink& out);
     // The upstream's stream ended: what was kept back goes out.
     void End(IByteSink& out);
+    // Every request that went upstream has its whole answer, and nothing of
+    // a further one came: the stream stands at a message boundary.
+    bool AllAnswered() const;
     // A 101 answer came: every later byte, both ways, is the new protocol's.
     bool SwitchedProtocols() const { return m_bSwitched; }
     void Reset();

@@ -78,7 +78,7 @@ int ChttpResponseSock::HandleHttpRequest(char* buffer, int& length) {
         StartSetup(buffer, length);
         break;
     case eLegState::Relaying:
-        if (!m_bConnect && (m_Host.empty() || (m_Host == GetDestinationHost() && m_Port == GetDestinationPort()))) {
+        if (GoesToOpenUpstream({m_Host, m_Port, m_bConnect})) {
             SendRequestHead(buffer, length);
         } else {
             // Another destination, or a tunnel, needs an upstream of its own.
@@ -141,9 +141,10 @@ bool ChttpResponseSock::TakeClientBytes(std::string_view input) {
         case CRequestFramer::eStep::NeedMore:
             return true;
         case CRequestFramer::eStep::Head:
-            if (GetState() == eLegState::SettingUp) {
+            if (GetState() == eLegState::SettingUp || MustAwaitAnswers(step.bytes)) {
                 // The road of the setup still running decides how this one
-                // goes: it waits, and so does the client.
+                // goes, and one for another upstream waits until the open
+                // one has answered: it waits, and so does the client.
                 m_bHeld = true;
                 m_HeldHead = step.bytes;
                 m_HeldBytes = input;
@@ -185,8 +186,19 @@ bool ChttpResponseSock::OnRequestHead(std::string_view head) {
     }
 }
 
+bool ChttpResponseSock::GoesToOpenUpstream(const HttpRequestInfo& request) const {
+    return !request.connect &&
+           (request.host.empty() || (request.host == GetDestinationHost() && request.port == GetDestinationPort()));
+}
+
+bool ChttpResponseSock::MustAwaitAnswers(std::string_view head) const {
+    // Dropping the upstream before then would cut an answer short.
+    return GetState() == eLegState::Relaying && !m_Responses.AllAnswered() &&
+           !GoesToOpenUpstream(::ExtractRequestInfo(head));
+}
+
 void ChttpResponseSock::ReleaseHeldRequest() {
-    if (!m_bHeld) return;
+    if (!m_bHeld || MustAwaitAnswers(m_HeldHead)) return;
     m_bHeld = false;
     const std::string head = std::move(m_HeldHead);
     const std::string rest = std::move(m_HeldBytes);
@@ -245,11 +257,19 @@ bool ChttpResponseSock::RelayUpstreamBlock(char* buffer, int length) {
         m_Requests.StartTunnel();
         SetState(eLegState::Tunnel);
     }
+    // The last answer a waiting request needed may have come.
+    if (open) ReleaseHeldRequest();
     return open;
 }
 
 void ChttpResponseSock::UpstreamEnded() {
     if (GetState() != eLegState::Relaying) return;
+    // An upstream that ends after its last whole answer leaves the
+    // connection to the request that waited for it.
+    if (m_bHeld && m_Responses.AllAnswered()) {
+        ReleaseHeldRequest();
+        return;
+    }
     ClientSink sink(Owner());
     m_Responses.End(sink);
     sink.Flush();

@@ -10,9 +10,11 @@
 //
 // The life of a connection: Idle (no request yet) -> SettingUp (one setup
 // at a time; body bytes are kept, bounded; a further request waits with
-// reading paused) -> Relaying (plain HTTP) or Tunnel (after the CONNECT
-// answer or a switch of protocols: bytes pass unchanged both ways) ->
-// Closing (flushing what one side still has to take) -> Closed.
+// reading paused) -> Relaying (plain HTTP; a request for another upstream
+// waits the same way until the open one has answered every request sent to
+// it) or Tunnel (after the CONNECT answer or a switch of protocols: bytes
+// pass unchanged both ways) -> Closing (flushing what one side still has to
+// take) -> Closed.
 
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include "relay/filter/CScriptFilterState.h"
 #include "relay/http/CHttpResponseStream.h"
 #include "relay/http/CRequestFramer.h"
+#include "relay/http/HttpRequestText.h"
 #include "relay/listeners/CRelayServerSock.h"
 #include "relay/listeners/IRelayClient.h"
 
@@ -76,7 +79,14 @@ private:
     bool TakeClientBytes(std::string_view input);
     // One request head from the framer: the outgoing filter's verdict.
     bool OnRequestHead(std::string_view head);
-    // The request that waited for the setup before it.
+    // True when a request goes on the open upstream: no tunnel, and the
+    // upstream's destination or none named.
+    bool GoesToOpenUpstream(const HttpRequestInfo& request) const;
+    // True when a request head must wait: it needs an upstream of its own
+    // while the open one still owes answers.
+    bool MustAwaitAnswers(std::string_view head) const;
+    // The request that waited for the setup before it, or for the answers
+    // of the upstream before it; it waits on while it still must.
     void ReleaseHeldRequest();
     void SendBlockPage(unsigned id);
     void StartSetup(const char* buffer, int length);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/EngineFixture.h"
@@ -231,6 +232,64 @@ TEST_F(HttpRelayTest, KeptAliveConnectionReusesItsUpstreamAndSwitchesForAnotherH
     EXPECT_EQ(a.Sessions()[0].received, Get("/1", hostA) + Get("/2", hostA));
     EXPECT_EQ(b.Sessions()[0].received, Get("/3", hostB));
 }
+
+// A kept-alive client asks a second origin while the first still owes its
+// answer: the first answer comes whole, then the second, each origin seeing
+// only its own request.
+struct SecondOriginCase {
+    const char* name;
+    bool oneWrite;     // both requests in one block, else the second 60 ms later
+    bool firstCloses;  // the first origin ends its connection after answering
+    bool trickles;     // the first answer comes in 20-byte pieces 20 ms apart
+};
+
+void PrintTo(const SecondOriginCase& c, std::ostream* out) { *out << c.name; }
+
+class SecondOriginTest : public HttpRelayTest, public ::testing::WithParamInterface<SecondOriginCase> {};
+
+TEST_P(SecondOriginTest, FirstAnswerComesWholeBeforeTheSecond) {
+    const SecondOriginCase& c = GetParam();
+    const std::string firstAnswer = Response(kvtest::Origin::MakeContent("a", 200), c.firstCloses);
+    FakeScript first = FakeScript().ExpectUntil("\r\n\r\n");
+    if (c.trickles) {
+        first.SendInPieces(firstAnswer, 20, 20ms);
+    } else {
+        first.Send(firstAnswer);
+    }
+    if (c.firstCloses) first.Close();
+    FakeUpstream a(first);
+    FakeUpstream b({FakeScript().ExpectUntil("\r\n\r\n").Send(Response("second", false))});
+    StartRunningEngine();
+    const std::string hostA = a.Address();
+    const std::string hostB = b.Address();
+
+    LoopbackClient client;
+    ASSERT_TRUE(client.Connect(port()));
+    const std::string requestA = Get("http://" + hostA + "/1", hostA);
+    const std::string requestB = Get("http://" + hostB + "/2", hostB);
+    if (c.oneWrite) {
+        ASSERT_TRUE(client.SendAll(requestA + requestB));
+    } else {
+        ASSERT_TRUE(client.SendAll(requestA));
+        std::this_thread::sleep_for(60ms);
+        ASSERT_TRUE(client.SendAll(requestB));
+    }
+    const std::string answers = firstAnswer + Response("second", false);
+    EXPECT_TRUE(ReadExactly(client, answers.size(), 10s) == answers);
+    client.Close();
+    ASSERT_TRUE(a.WaitAccepted(1, 5s));
+    ASSERT_TRUE(b.WaitAccepted(1, 5s));
+    EXPECT_EQ(a.Sessions().at(0).received, Get("/1", hostA));
+    EXPECT_EQ(b.Sessions().at(0).received, Get("/2", hostB));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptAlive, SecondOriginTest,
+                         ::testing::Values(SecondOriginCase{"SentWhileTheFirstAnswerTrickles", false, false, true},
+                                           SecondOriginCase{"PipelinedInOneBlock", true, false, false},
+                                           SecondOriginCase{"PipelinedAndTheFirstOriginCloses", true, true, false},
+                                           SecondOriginCase{"SentLaterAndTheFirstOriginClosesAfterTrickling", false,
+                                                            true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpRelayTest, TwoHopChainOfRealProxiesCarriesEverythingByteExact) {
     CBaseServer::SetEngineLogs(&logs_);
