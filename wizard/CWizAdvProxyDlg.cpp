@@ -49,7 +49,10 @@ void CWizAdvProxyDlg::OnChain(wxCommandEvent&) {
 }
 
 void CWizAdvProxyDlg::OnOk(wxCommandEvent&) {
-    mChainFlag = mModel.Ok(mSettings, mLength->GetValue().ToStdString(), mTimer->GetValue().ToStdString());
+    const std::optional<int> chainFlag =
+        mModel.Ok(mSettings, mLength->GetValue().ToStdString(), mTimer->GetValue().ToStdString());
+    if (!chainFlag) return;
+    mChainFlag = *chainFlag;
     EndModal(wxID_OK);
 }
 

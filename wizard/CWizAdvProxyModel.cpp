@@ -11,10 +11,13 @@ CWizAdvProxyModel::CWizAdvProxyModel(const CSettings& s, int pageChainFlag)
       chainLength_(s.getPrivacySettings()->mChainLength),
       chainTimer_(s.getPrivacySettings()->mChainTimer) {}
 
-int CWizAdvProxyModel::Ok(CSettings& s, const std::string& lengthText, const std::string& timerText) {
+std::optional<int> CWizAdvProxyModel::Ok(CSettings& s, const std::string& lengthText, const std::string& timerText) {
     // Both fields are stored unsigned: a negative number is out of range.
-    CWizProxyModel::ReadInteger(lengthText, chainLength_, 0, INT_MAX);
-    CWizProxyModel::ReadInteger(timerText, chainTimer_, 0, INT_MAX);
+    // Each refusal is told at once; the first one ends the reading.
+    if (!CWizProxyModel::ReadInteger(lengthText, chainLength_, 0, INT_MAX) ||
+        !CWizProxyModel::ReadInteger(timerText, chainTimer_, 0, INT_MAX)) {
+        return std::nullopt;
+    }
     CPrivacySettings& privacy = *s.getPrivacySettings();
     privacy.mChainLength = chainLength_;
     privacy.mChainTimer = chainTimer_;

@@ -4,6 +4,7 @@
 // the three values and saves the whole settings object at once; Cancel
 // changes nothing, and the page keeps its own flag.
 
+#include <optional>
 #include <string>
 
 #include "settings/CSettings.h"
@@ -21,10 +22,11 @@ public:
     platform::DWORD ChainLength() const { return chainLength_; }
     platform::DWORD ChainTimer() const { return chainTimer_; }
 
-    // Reads both edits (an invalid one keeps its number), stores the chain
-    // length, the time-out and the flag, then writes every section to the
-    // registry. Returns the flag the page takes.
-    int Ok(CSettings& s, const std::string& lengthText, const std::string& timerText);
+    // Reads both edits, stores the chain length, the time-out and the flag,
+    // then writes every section to the registry. Returns the flag the page
+    // takes; nothing, and nothing stored, when an edit's text was refused
+    // (the dialog stays open so that it can be put right).
+    std::optional<int> Ok(CSettings& s, const std::string& lengthText, const std::string& timerText);
 
 private:
     int chainFlag_;

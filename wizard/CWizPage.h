@@ -82,6 +82,10 @@ protected:
     // Back (bound earlier, so run later) ends the page.
     template <typename Page>
     void BindStoringSteps(std::function<void()> store);
+    // The same for a store that can refuse what the page shows: it has told
+    // the user why, and Next leaves the page open for it to be put right.
+    template <typename Page>
+    void BindCheckedStoringSteps(std::function<bool()> store);
 
     CWizardSession& Session() { return mSession; }
     // Bold Arial for group and choice boxes.
@@ -131,10 +135,17 @@ void CWizPage::OpenNext() {
 
 template <typename Page>
 void CWizPage::BindStoringSteps(std::function<void()> store) {
+    BindCheckedStoringSteps<Page>([store] {
+        store();
+        return true;
+    });
+}
+
+template <typename Page>
+void CWizPage::BindCheckedStoringSteps(std::function<bool()> store) {
     Bind(wxEVT_BUTTON,
          [this, store](wxCommandEvent&) {
-             store();
-             OpenNext<Page>();
+             if (store()) OpenNext<Page>();
          },
          mNext->GetId());
     Bind(wxEVT_BUTTON,

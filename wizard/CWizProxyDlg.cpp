@@ -54,7 +54,7 @@ CWizProxyDlg::CWizProxyDlg(CWizardSession& session)
          kUpdateAtStartup);
     Bind(wxEVT_BUTTON, &CWizProxyDlg::OnAdvanced, this, kAdvanced);
     Bind(wxEVT_BUTTON, &CWizProxyDlg::OnHow, this, kHow);
-    BindStoringSteps<CWizSysCleanupDlg>([this] { Store(); });
+    BindCheckedStoringSteps<CWizSysCleanupDlg>([this] { return Store(); });
 }
 
 void CWizProxyDlg::InitPage() {
@@ -81,7 +81,7 @@ void CWizProxyDlg::ShowModel() {
     mHow->Enable(on.how);
 }
 
-void CWizProxyDlg::Store() { mModel.Store(Session().mSettings, mPort->GetValue().ToStdString()); }
+bool CWizProxyDlg::Store() { return mModel.Store(Session().mSettings, mPort->GetValue().ToStdString()); }
 
 void CWizProxyDlg::OnAdvanced(wxCommandEvent&) {
     CWizAdvProxyDlg advanced(this, Session().mSettings, mModel.ChainFlag());

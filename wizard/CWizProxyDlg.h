@@ -22,7 +22,8 @@ public:
 
 private:
     void InitPage() override;
-    void Store();
+    // False when the port was refused.
+    bool Store();
     void ShowModel();
     void OnAdvanced(wxCommandEvent& event);
     void OnHow(wxCommandEvent& event);

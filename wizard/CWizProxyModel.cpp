@@ -16,11 +16,12 @@ constexpr const char* kProgramName = "SetupGuide";
 
 void CWizProxyModel::Load(const CSettings& s) { port_ = s.getPrivacySettings()->mListenerPort; }
 
-void CWizProxyModel::Store(CSettings& s, const std::string& portText) {
-    ReadInteger(portText, port_, kMinPort, kMaxPort);
+bool CWizProxyModel::Store(CSettings& s, const std::string& portText) {
+    const bool taken = ReadInteger(portText, port_, kMinPort, kMaxPort);
     CPrivacySettings& privacy = *s.getPrivacySettings();
     privacy.mEnableProxyChain = chainFlag_ != 0 ? 1 : 0;
     privacy.mListenerPort = port_;
+    return taken;
 }
 
 void CWizProxyModel::SetChainBox(bool checked) {

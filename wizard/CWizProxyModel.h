@@ -26,8 +26,8 @@ public:
     // Reads portText as a whole number from 1 to 65535 (other text brings
     // the integer or the range message and keeps the last number), then the
     // chain flag and the port into the privacy section. Writes nothing to
-    // the registry.
-    void Store(CSettings& s, const std::string& portText);
+    // the registry. False when the text was refused.
+    bool Store(CSettings& s, const std::string& portText);
 
     void SetChainBox(bool checked);
     void ChooseOneProxy();

@@ -45,13 +45,13 @@ TEST_F(CustomPageModelsTest, ProxyPageStartsUncheckedAndStoresChainFlagAndPortOn
     page.Load(s);
     EXPECT_FALSE(page.ChainBox());
     EXPECT_EQ(page.Port(), 9000u);
-    page.Store(s, "9100");
+    EXPECT_TRUE(page.Store(s, "9100"));
     EXPECT_EQ(s.getPrivacySettings()->mEnableProxyChain, 0u) << "an unchecked box stores 0 over the stored 1";
     EXPECT_EQ(s.getPrivacySettings()->mListenerPort, 9100u);
 
     kvtest::MessageBoxRecorder boxes;
     page.SetChainBox(true);
-    page.Store(s, " 12x");
+    EXPECT_FALSE(page.Store(s, " 12x")) << "the page stays for the text to be put right";
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Please enter an integer.");
     EXPECT_EQ(s.getPrivacySettings()->mListenerPort, 9100u) << "invalid text keeps the last number";
@@ -68,23 +68,27 @@ TEST_F(CustomPageModelsTest, NumberFieldsRefuseNumbersOutsideTheirRangeAndKeepTh
     const char* const ports[] = {"-1", "0", "65536", "70000"};
     for (const char* port : ports) {
         kvtest::MessageBoxRecorder ok;
-        page.Store(s, port);
+        EXPECT_FALSE(page.Store(s, port)) << port;
         EXPECT_EQ(s.getPrivacySettings()->mListenerPort, 9000u) << port;
         ASSERT_EQ(ok.boxes().size(), 1u) << port;
         EXPECT_EQ(ok.boxes()[0].text, "Please enter an integer between 1 and 65535.") << port;
     }
     for (const char* port : {"1", "65535"}) {
-        page.Store(s, port);
+        EXPECT_TRUE(page.Store(s, port)) << port;
         EXPECT_EQ(s.getPrivacySettings()->mListenerPort, std::stoul(port));
     }
 
     kvtest::MessageBoxRecorder ok;
     CWizAdvProxyModel advanced(s, 1);
-    advanced.Ok(s, "-1", "-2500");
+    EXPECT_FALSE(advanced.Ok(s, "-1", "-2500")) << "the dialog stays open";
     EXPECT_EQ(s.getPrivacySettings()->mChainLength, 3u);
     EXPECT_EQ(s.getPrivacySettings()->mChainTimer, 2500u);
-    ASSERT_EQ(ok.boxes().size(), 2u);
+    ASSERT_EQ(ok.boxes().size(), 1u) << "the first refused number is told, and the reading ends";
     EXPECT_EQ(ok.boxes()[0].text, "Please enter an integer between 0 and 2147483647.");
+    EXPECT_FALSE(advanced.Ok(s, "5", "x"));
+    EXPECT_EQ(s.getPrivacySettings()->mChainLength, 3u) << "nothing is stored while a number is refused";
+    ASSERT_EQ(ok.boxes().size(), 2u);
+    EXPECT_EQ(ok.boxes()[1].text, "Please enter an integer.");
 }
 
 TEST_F(CustomPageModelsTest, ProxyPageEnablingFollowsChainBoxAndRadios) {
@@ -137,7 +141,7 @@ TEST_F(CustomPageModelsTest, AdvancedDialogOpensWithPageFlagAndSavesEverythingOn
     EXPECT_EQ(advanced.ChainLength(), 3u);
     advanced.ToggleChain();
     EXPECT_FALSE(advanced.EditsEnabled());
-    page.TakeChainFlag(advanced.Ok(s, "4", "2500"));
+    page.TakeChainFlag(advanced.Ok(s, "4", "2500").value());
     EXPECT_FALSE(page.ChainBox());
     EXPECT_FALSE(page.Enabled().advanced);
 

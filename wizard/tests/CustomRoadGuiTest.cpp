@@ -150,6 +150,58 @@ TEST_F(CustomRoadTest, AdvancedOkSavesAtOnceAndRunNowCleansBrowserCookies) {
     EXPECT_EQ(stored.getPrivacySettings()->mEnableProxyChain, 1u);
 }
 
+TEST_F(CustomRoadTest, RefusedNumbersKeepTheirPageOrDialogOpenUntilPutRight) {
+    kvtest::MessageBoxRecorder answers(platform::IDYES);
+    const auto typeInto = [](wxWindow& window, int id, const char* text) {
+        dynamic_cast<wxTextCtrl*>(window.FindWindow(id))->SetValue(text);
+    };
+    std::size_t boxesAfterPort = 0;
+    std::size_t boxesAfterLength = 0;
+    Steps steps = ToProxyPage();
+    Append(steps, WizardScript::SetBox(dlg::kProxy, proxy::kChain, true));
+    Append(steps, {
+        {[] { return OfTop(proxy::kPort)->IsEnabled(); },
+         [&] {
+             typeInto(*WizardScript::TopPage(), proxy::kPort, "99999");
+             WizardScript::Click(proxy::kNext);
+         }},
+        {[&] { return !answers.boxes().empty(); }, [&] { boxesAfterPort = answers.boxes().size(); }},
+        CheckPage(dlg::kProxy),
+        {[] { return true; }, [] { WizardScript::Click(proxy::kMultipleProxies); }},
+        {[] { return OfTop(proxy::kAdvanced)->IsEnabled(); }, [] { WizardScript::Click(proxy::kAdvanced); }},
+        {[] { return WizardScript::ShownDialog(dlg::kAdvProxy) != nullptr; },
+         [&] {
+             wxTopLevelWindow* advanced = WizardScript::ShownDialog(dlg::kAdvProxy);
+             typeInto(*advanced, advproxy::kChainLength, "x");
+             WizardScript::ClickIn(*advanced, advproxy::kOk);
+         }},
+        {[&] { return answers.boxes().size() > boxesAfterPort; },
+         [&] {
+             boxesAfterLength = answers.boxes().size();
+             wxTopLevelWindow* advanced = WizardScript::ShownDialog(dlg::kAdvProxy);
+             ASSERT_NE(advanced, nullptr) << "the dialog stays on the screen";
+             typeInto(*advanced, advproxy::kChainLength, "5");
+             WizardScript::ClickIn(*advanced, advproxy::kOk);
+         }},
+        {[] { return wxWindow::FindWindowById(dlg::kAdvProxy) == nullptr && WizardScript::TopIs(dlg::kProxy); },
+         [&] {
+             typeInto(*WizardScript::TopPage(), proxy::kPort, "9091");
+             WizardScript::Click(proxy::kNext);
+         }},
+        CheckPage(dlg::kSysCleanup),
+        {[] { return true; }, [] { WizardScript::Click(syscleanup::kCancel); }},
+    });
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    ASSERT_EQ(boxesAfterPort, 1u);
+    EXPECT_EQ(answers.boxes()[0].text, "Please enter an integer between 1 and 65535.");
+    ASSERT_EQ(boxesAfterLength, 2u);
+    EXPECT_EQ(answers.boxes()[1].text, "Please enter an integer.");
+    EXPECT_EQ(session_.mSettings.getPrivacySettings()->mListenerPort, 9091u);
+    CSettings stored;
+    stored.QueryRegistry();
+    EXPECT_EQ(stored.getPrivacySettings()->mChainLength, 5u);
+}
+
 // The add dialog shown over the stop-list page, with `text` typed and OK
 // clicked; Edit opens it holding the selected line.
 WizardScript::Step AnswerAddServer(const std::string& text, std::string* shown = nullptr) {
