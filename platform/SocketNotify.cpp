@@ -206,6 +206,9 @@ void HandleReady(SOCKET s, SocketRecord& r, Watch& w, std::uint32_t ready) {
         const int error = SocketError(s);
         w.dead = true;
         if (error == WSAECONNRESET || error == WSAECONNABORTED) w.resetError = error;
+        // The system gave up on the connection (TCP_USER_TIMEOUT, or
+        // retransmissions): Winsock reports it as an aborted connection.
+        if (error == WSAETIMEDOUT) w.resetError = WSAECONNABORTED;
     }
     if (ready & EPOLLHUP) w.dead = true;
     if (ready & EPOLLRDHUP) w.peerClosed = true;

@@ -55,6 +55,8 @@ void CRelayClientSock::ShutDownClientSending() {
     if (HoldsHandle()) CAsyncSocketEx::ShutDown(platform::SD_SEND);
 }
 
+void CRelayClientSock::LimitUntakenToClient() { CRelayServerSock::LimitUntakenBytes(*this); }
+
 void CRelayClientSock::KillObject() { CCommonBase::KillObject(); }
 
 int CRelayClientSock::Send(const void* lpBuf, int nBufLen, int nFlags) {

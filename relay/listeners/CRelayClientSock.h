@@ -29,6 +29,7 @@ public:
     void ResumeReading() override;
     void CloseClientSocket() override;
     void ShutDownClientSending() override;
+    void LimitUntakenToClient() override;
     void KillObject() override;
 
     // CAsyncSocketEx

@@ -1,5 +1,6 @@
 #include "relay/listeners/CRelayServerSock.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -24,6 +25,22 @@ CRelayServerSock::CRelayServerSock(IRelayClient* owner, int maxReceive)
 }
 
 CRelayServerSock::~CRelayServerSock() = default;
+
+namespace {
+std::atomic<unsigned> untakenLimitMs{CRelayServerSock::kUntakenLimitMs};
+}  // namespace
+
+void CRelayServerSock::SetUntakenLimit(std::chrono::milliseconds limit) {
+    untakenLimitMs.store(static_cast<unsigned>(limit.count()));
+}
+
+void CRelayServerSock::LimitUntakenBytes(CAsyncSocketEx& socket) {
+    if (!socket.HoldsHandle()) return;
+    // The system fails the connection once what it sends stays
+    // unacknowledged, or its peer's window stays shut, this long.
+    const unsigned limit = untakenLimitMs.load();
+    socket.SetSockOpt(TCP_USER_TIMEOUT, &limit, sizeof limit, IPPROTO_TCP);
+}
 
 bool CRelayServerSock::UpstreamFull() const { return m_ToServer.Size() >= kPendingLimit; }
 
@@ -57,6 +74,7 @@ void CRelayServerSock::BeginSetup() {
     m_bServerDone = false;
     m_bUpstreamShut = false;
     m_bClientShut = false;
+    m_bUpstreamLimited = false;
     m_State = eLegState::SettingUp;
 }
 
@@ -92,6 +110,16 @@ void CRelayServerSock::QueueToServer(std::string_view bytes) {
         m_bWriteBlocked = outcome == eSendOutcome::WouldBlock;
     }
     m_ToServer.Append(bytes);
+    LimitUpstreamWhenStalled();
+}
+
+void CRelayServerSock::LimitUpstreamWhenStalled() {
+    // The client's end, or bytes after a full pending buffer, wait behind
+    // what the upstream has not taken: reading the client stops, and its
+    // end (or its leaving) would never be seen.
+    if (m_bUpstreamLimited || !HoldsHandle() || !(m_bClientDone || m_ToServer.Size() >= kPendingLimit)) return;
+    m_bUpstreamLimited = true;
+    LimitUntakenBytes(*this);
 }
 
 bool CRelayServerSock::FlushToServer() {
@@ -143,11 +171,17 @@ void CRelayServerSock::ServerClosed(bool failed) {
 }
 
 void CRelayServerSock::AdvanceClosing() {
+    // The client may be left with bytes it no longer takes.
+    if ((m_bServerDone || m_State == eLegState::Closing) && !m_bClientLimited) {
+        m_bClientLimited = true;
+        m_pOwner->LimitUntakenToClient();
+    }
     if (m_State == eLegState::Closing) {
         if (m_pOwner->ClientPendingEmpty()) CloseBoth();
         return;
     }
     if (!Open()) return;
+    LimitUpstreamWhenStalled();
     if (m_bClientDone && !m_bUpstreamShut && m_ToServer.Empty()) {
         m_bUpstreamShut = true;
         CAsyncSocketEx::ShutDown(platform::SD_SEND);

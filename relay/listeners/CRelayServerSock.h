@@ -19,6 +19,7 @@
 // both close once both streams ended and every byte was taken. A plain
 // HTTP connection ends with the upstream's end.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -33,6 +34,17 @@ public:
     static constexpr int kBufferSize = 10241;
     // Bytes kept for a side before the other side is no longer read.
     static constexpr std::size_t kPendingLimit = 256 * 1024;
+    // Once one side's stream ended (and once the upstream holds up reading
+    // the client), the other side's peer may leave what its socket holds
+    // (bytes, and the end passed on) untaken for this long at most; then the
+    // connection fails. Without it a client that left while its destination
+    // had stopped reading (and never closed) kept both sockets open for
+    // ever: nothing more is read or sent on either.
+    static constexpr unsigned kUntakenLimitMs = 120 * 1000;
+    // Sets that limit on a connected socket.
+    static void LimitUntakenBytes(CAsyncSocketEx& socket);
+    // Tests shorten the limit.
+    static void SetUntakenLimit(std::chrono::milliseconds limit);
 
     enum class eLegState { Idle, SettingUp, Relaying, Tunnel, Closing, Closed };
 
@@ -96,6 +108,9 @@ protected:
     void QueueToServer(std::string_view bytes);
 
 private:
+    // Sets the untaken limit on the upstream once the client's end, or the
+    // client's further bytes, wait for it.
+    void LimitUpstreamWhenStalled();
     // Sends what the upstream can take; false when the upstream failed.
     bool FlushToServer();
     SendFunction SendToServer();
@@ -117,4 +132,7 @@ private:
     bool m_bServerDone = false;
     bool m_bUpstreamShut = false;
     bool m_bClientShut = false;
+    // The untaken limit is set on the upstream's socket, on the client's.
+    bool m_bUpstreamLimited = false;
+    bool m_bClientLimited = false;
 };

@@ -20,6 +20,9 @@ public:
     // The upstream ended its stream and the client took every byte: the
     // client gets the end of stream too and may go on sending.
     virtual void ShutDownClientSending() = 0;
+    // The upstream ended: what the client does not take within
+    // CRelayServerSock::kUntakenLimitMs fails the connection.
+    virtual void LimitUntakenToClient() = 0;
     virtual void KillObject() = 0;
 
 protected:

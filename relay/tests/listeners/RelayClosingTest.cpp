@@ -1,15 +1,24 @@
 // How a relayed connection ends, on every listener: a client that ends its
-// stream after its request still gets the whole answer, and in a tunnel an
-// upstream that ends its stream first leaves the client sending.
+// stream after its request still gets the whole answer, in a tunnel an
+// upstream that ends its stream first leaves the client sending, and a
+// destination that stops reading cannot keep a tunnel its client left.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "common/eProxyType.h"
 #include "engine/EngineFixture.h"
 #include "pool/PoolFixture.h"
+#include "relay/listeners/CRelayServerSock.h"
 #include "rig/FakeUpstream.h"
 #include "rig/LoopbackClient.h"
 #include "rig/LoopbackRig.h"
@@ -182,6 +191,94 @@ TEST_P(TunnelClosingTest, UpstreamThatEndsItsStreamFirstLeavesTheClientSending) 
     const kvtest::FakeSession session = fake.Sessions().at(0);
     EXPECT_EQ(session.received, "hellomore bytes");
     EXPECT_TRUE(session.clientClosed);
+}
+
+// A destination that accepts and then never reads, writes or closes: its
+// window is shut after a few kilobytes.
+class StalledDestination {
+public:
+    StalledDestination() : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const int small = 4096;
+        ::setsockopt(listener_.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_.get(), 4) != 0 ||
+            ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no stalled destination";
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    std::uint16_t port() const { return port_; }
+    // True once the relay's connection came, within limit.
+    bool Accept(std::chrono::milliseconds limit) {
+        pollfd ready{listener_.get(), POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(limit.count())) != 1) return false;
+        accepted_ = kvtest::UniqueFd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        return static_cast<bool>(accepted_);
+    }
+    // True while a connection towards the destination is open on this host
+    // (the relay's end of it; the destination's own has its port as the
+    // local one).
+    bool Reached() const {
+        std::ifstream table("/proc/net/tcp");
+        std::string line;
+        std::getline(table, line);
+        char remote[16];
+        std::snprintf(remote, sizeof remote, ":%04X ", port_);
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, peer;
+            fields >> slot >> local >> peer;
+            if ((peer + " ").find(remote) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+private:
+    kvtest::UniqueFd listener_;
+    kvtest::UniqueFd accepted_;
+    std::uint16_t port_ = 0;
+};
+
+// The limit the relay sets once one side ended, shortened for a test.
+class ShortUntakenLimit {
+public:
+    explicit ShortUntakenLimit(std::chrono::milliseconds limit) { CRelayServerSock::SetUntakenLimit(limit); }
+    ~ShortUntakenLimit() {
+        CRelayServerSock::SetUntakenLimit(std::chrono::milliseconds(CRelayServerSock::kUntakenLimitMs));
+    }
+};
+
+// The client sends more than the destination takes and leaves, its end
+// seen by the relay (a little) or stuck behind what the relay no longer
+// reads (more than the relay keeps, so that sending stops short): the relay
+// gives the connection up.
+TEST_P(TunnelClosingTest, ClientThatLeavesADestinationThatStoppedReadingFreesTheTunnel) {
+    const ShortUntakenLimit limit(1s);
+    StartListener();
+    for (const std::size_t sent : {std::size_t{64 * 1024}, std::size_t{16 * 1024 * 1024}}) {
+        SCOPED_TRACE(std::to_string(sent) + " bytes sent");
+        StalledDestination destination;
+        LoopbackClient client;
+        ASSERT_TRUE(client.Connect(port()));
+        const Opening opening = OpenTunnel(GetParam().protocol, destination.port());
+        ASSERT_TRUE(client.SendAll(opening.request));
+        ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
+        ASSERT_TRUE(destination.Accept(5s));
+        const bool whole = client.SendAll(std::string(sent, 'x'), 3s);
+        if (sent < CRelayServerSock::kPendingLimit) {
+            ASSERT_TRUE(whole);
+        }
+        client.Close();
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (destination.Reached() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_FALSE(destination.Reached()) << "the relay still holds the tunnel";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Listeners, RelayClosingTest,
