@@ -10,6 +10,7 @@
 #include "wizard/CPictureImage.h"
 #include "wizard/CWizSetupTypeDlg.h"
 #include "wizard/DialogIds.h"
+#include "wizard/PageControls.h"
 
 namespace wizard {
 namespace {
@@ -47,18 +48,18 @@ CWizAutoConfigDlg::CWizAutoConfigDlg(CWizardSession& session)
     for (std::size_t i = 0; i < kProgramBoxes.size(); ++i) {
         const int x = 40 + static_cast<int>(i % 4) * 120;
         const int y = kBodyTop + 30 + static_cast<int>(i / 4) * 48;
-        mBoxes[kProgramBoxes[i].box] = new wxCheckBox(this, kProgramBoxes[i].box, wxString(), wxPoint(x, y + 8));
-        new wxStaticBitmap(this, wxID_ANY, Logo(kProgramBoxes[i].logo), wxPoint(x + 24, y));
+        mBoxes[kProgramBoxes[i].box] = new CPageCheckBox(this, kProgramBoxes[i].box, wxString(), wxPoint(x, y + 8));
+        mLogos[kProgramBoxes[i].box] = new wxStaticBitmap(this, wxID_ANY, Logo(kProgramBoxes[i].logo), wxPoint(x + 24, y));
     }
     const int generalTop = kBodyTop + 165;
     mBoxes[kLaunchAtStartup] =
-        new wxCheckBox(this, kLaunchAtStartup, "Run Kavelin when Windows starts.", wxPoint(40, generalTop));
-    mBoxes[kToolbarAlerts] = new wxCheckBox(
+        new CPageCheckBox(this, kLaunchAtStartup, "Run Kavelin when Windows starts.", wxPoint(40, generalTop));
+    mBoxes[kToolbarAlerts] = new CPageCheckBox(
         this, kToolbarAlerts, "Display alerts when settings are changed from Internet Explorer toolbar.",
         wxPoint(40, generalTop + 26));
     mBoxes[kToolbarAlerts]->Hide();
     mBoxes[kCleanAtStart] =
-        new wxCheckBox(this, kCleanAtStart, "Clean at Windows startup", wxPoint(40, generalTop + 52));
+        new CPageCheckBox(this, kCleanAtStart, "Clean at Windows startup", wxPoint(40, generalTop + 52));
     new wxStaticText(this, wxID_ANY, "Note: The unchecked programs are not installed.",
                      wxPoint(24, kBodyTop + 262));
     Bind(wxEVT_BUTTON, &CWizAutoConfigDlg::OnNext, this, kNext);
@@ -80,6 +81,7 @@ void CWizAutoConfigDlg::ShowModel() {
         box->SetValue(mModel.IsChecked(id));
         box->Enable(mModel.IsEnabled(id));
     }
+    for (const auto& [id, logo] : mLogos) logo->Enable(mModel.IsEnabled(id));
 }
 
 void CWizAutoConfigDlg::OnNext(wxCommandEvent&) {

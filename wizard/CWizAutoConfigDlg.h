@@ -27,6 +27,9 @@ private:
 
     CWizAutoConfigModel mModel;
     std::map<int, wxCheckBox*> mBoxes;
+    // The program's name beside each program box, dimmed with the box: a
+    // box without a label of its own looks the same enabled or not.
+    std::map<int, wxWindow*> mLogos;
 };
 
 }  // namespace wizard

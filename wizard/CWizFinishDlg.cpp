@@ -6,6 +6,7 @@
 #include "wizard/CPageStack.h"
 #include "wizard/CWizFinishModel.h"
 #include "wizard/DialogIds.h"
+#include "wizard/PageControls.h"
 
 namespace wizard {
 
@@ -14,7 +15,7 @@ using namespace finish;
 CWizFinishDlg::CWizFinishDlg(CWizardSession& session)
     : CWizPage(session, dlg::kFinish, {kBanner, kBack, kFinish, kCancel}),
       mText(new CFinishText(this, kText, wxPoint(40, kBodyTop + 20), wxSize(470, 240))) {
-    new wxCheckBox(this, kClearAtExit, "Clear Selected Items Each Time at Program Exit.", wxPoint(40, 370));
+    new CPageCheckBox(this, kClearAtExit, "Clear Selected Items Each Time at Program Exit.", wxPoint(40, 370));
     FindWindow(kClearAtExit)->Hide();
     Bind(wxEVT_BUTTON, &CWizFinishDlg::OnFinish, this, kFinish);
 }

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <wx/checkbox.h>
-#include <wx/radiobut.h>
 #include <wx/region.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -132,8 +130,8 @@ void CWizPage::OnInitPage(wxInitDialogEvent& event) {
 
 void CWizPage::ApplyColours() {
     for (wxWindow* child : GetChildren()) {
-        if (dynamic_cast<wxCheckBox*>(child) || dynamic_cast<wxStaticBox*>(child) ||
-            dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxRadioButton*>(child)) {
+        // Check boxes and radio buttons colour themselves (CPageBox).
+        if (dynamic_cast<wxStaticBox*>(child) || dynamic_cast<wxStaticText*>(child)) {
             child->SetForegroundColour(PageTextColour());
             child->SetBackgroundColour(PageBackground());
         }

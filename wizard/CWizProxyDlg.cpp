@@ -25,14 +25,14 @@ constexpr std::array kGroups{
 
 CWizProxyDlg::CWizProxyDlg(CWizardSession& session)
     : CWizPage(session, dlg::kProxy, {kBanner, kBack, kNext, kCancel}, kGroups),
-      mChain(new wxCheckBox(this, kChain, "Connect through proxy chain", wxPoint(40, kBodyTop + 22))),
+      mChain(new CPageCheckBox(this, kChain, "Connect through proxy chain", wxPoint(40, kBodyTop + 22))),
       mPort(new wxTextCtrl(this, kPort, wxString(), wxPoint(180, kBodyTop + 152), wxSize(80, -1))),
-      mOneProxy(new wxRadioButton(this, kOneProxy, "Use one proxy", wxPoint(60, kBodyTop + 48), wxDefaultSize,
+      mOneProxy(new CPageRadioButton(this, kOneProxy, "Use one proxy", wxPoint(60, kBodyTop + 48), wxDefaultSize,
                                   wxRB_GROUP)),
-      mMultipleProxies(new wxRadioButton(this, kMultipleProxies, "Use muliple proxies", wxPoint(60, kBodyTop + 72))),
-      mUpdateEvery(new wxCheckBox(this, kUpdateEvery, "Update proxy list every :", wxPoint(40, kBodyTop + 222))),
+      mMultipleProxies(new CPageRadioButton(this, kMultipleProxies, "Use muliple proxies", wxPoint(60, kBodyTop + 72))),
+      mUpdateEvery(new CPageCheckBox(this, kUpdateEvery, "Update proxy list every :", wxPoint(40, kBodyTop + 222))),
       mInterval(new wxChoice(this, kInterval, wxPoint(240, kBodyTop + 216), wxSize(110, -1))),
-      mUpdateAtStartup(new wxCheckBox(this, kUpdateAtStartup, "Update proxy list at application startup.",
+      mUpdateAtStartup(new CPageCheckBox(this, kUpdateAtStartup, "Update proxy list at application startup.",
                                       wxPoint(40, kBodyTop + 256))),
       mAdvanced(new CGifButton(this, kAdvanced, wxPoint(400, kBodyTop + 38))),
       mHow(new CGifButton(this, kHow, wxPoint(400, kBodyTop + 70))) {

@@ -8,6 +8,7 @@
 #include "wizard/CWizProxyDlg.h"
 #include "wizard/DialogIds.h"
 #include "wizard/WizTexts.h"
+#include "wizard/PageControls.h"
 
 namespace wizard {
 
@@ -15,8 +16,8 @@ using namespace setuptype;
 
 CWizSetupTypeDlg::CWizSetupTypeDlg(CWizardSession& session)
     : CWizPage(session, dlg::kSetupType, {kBanner, kBack, kNext, kCancel}),
-      mDefault(new wxCheckBox(this, kDefault, "Default Settings.", wxPoint(30, kBodyTop))),
-      mCustom(new wxCheckBox(this, kCustom, "Custom Settings.", wxPoint(30, kBodyTop + 215))) {
+      mDefault(new CPageCheckBox(this, kDefault, "Default Settings.", wxPoint(30, kBodyTop))),
+      mCustom(new CPageCheckBox(this, kCustom, "Custom Settings.", wxPoint(30, kBodyTop + 215))) {
     new wxStaticText(this, kDefaultText, wxString(), wxPoint(50, kBodyTop + 24), wxSize(460, 180));
     new wxStaticText(this, wxID_ANY,
                      "Customize your settings so that you make sure that every thing is adapted according to your "

@@ -5,6 +5,7 @@
 #include "wizard/CWizAddServerDlg.h"
 #include "wizard/CWizFinishDlg.h"
 #include "wizard/DialogIds.h"
+#include "wizard/PageControls.h"
 
 namespace wizard {
 
@@ -18,7 +19,7 @@ constexpr std::array kGroups{
 
 CWizStopListDlg::CWizStopListDlg(CWizardSession& session)
     : CWizPage(session, dlg::kStopList, {kBanner, kBack, kNext, kCancel}, kGroups),
-      mStopBox(new wxCheckBox(this, kStopBox, "Server Stop List.", wxPoint(40, kBodyTop + 22))),
+      mStopBox(new CPageCheckBox(this, kStopBox, "Server Stop List.", wxPoint(40, kBodyTop + 22))),
       mServers(this, {kList, kAdd, kEdit, kRemove}, wxPoint(40, kBodyTop + 48), wxSize(340, 160)) {
     Bind(wxEVT_CHECKBOX, &CWizStopListDlg::OnStopBox, this, kStopBox);
     mServers.BindEditing<CWizAddServerDlg>(

@@ -40,7 +40,7 @@ constexpr const char* kAddTip = "Add custom directory to clean";
 CWizSysCleanupDlg::CWizSysCleanupDlg(CWizardSession& session)
     : CWizPage(session, dlg::kSysCleanup, {kBanner, kBack, kNext, kCancel}, kGroups),
       mBoxes(MakeBoxes(this, kPlaces)),
-      mCustom(new wxCheckBox(this, kCustom, "Custom Directories.", wxPoint(kLeft, kTop + 126))),
+      mCustom(new CPageCheckBox(this, kCustom, "Custom Directories.", wxPoint(kLeft, kTop + 126))),
       mDirectories(this, {kList, kAdd, kEdit, kRemove}, wxPoint(kLeft, kTop + 150), wxSize(300, 60)),
       mRunNow(new CGifButton(this, kRunNow, wxPoint(400, kTop + 150))) {
     Bind(wxEVT_CHECKBOX, &CWizSysCleanupDlg::OnCustom, this, kCustom);

@@ -26,7 +26,7 @@ void MakeGroups(wxWindow* parent, std::span<const SGroupPlace> groups) {
 std::map<int, wxCheckBox*> MakeBoxes(wxWindow* parent, std::span<const SBoxPlace> places) {
     std::map<int, wxCheckBox*> boxes;
     for (const SBoxPlace& place : places) {
-        boxes[place.box] = new wxCheckBox(parent, place.box, place.text, wxPoint(place.x, place.y));
+        boxes[place.box] = new CPageCheckBox(parent, place.box, place.text, wxPoint(place.x, place.y));
     }
     return boxes;
 }
@@ -41,7 +41,9 @@ void ReadBoxes(const std::map<int, wxCheckBox*>& boxes, CWizBoxTable& table) {
 
 void ApplySideDialogColours(wxWindow* dialog) {
     dialog->SetBackgroundColour(SideDialogBackground());
-    for (wxWindow* child : dialog->GetChildren()) child->SetBackgroundColour(SideDialogBackground());
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (!dynamic_cast<wxCheckBox*>(child)) child->SetBackgroundColour(SideDialogBackground());
+    }
 }
 
 }  // namespace wizard

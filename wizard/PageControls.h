@@ -5,14 +5,37 @@
 
 #include <map>
 #include <span>
+#include <utility>
 
 #include <wx/checkbox.h>
 #include <wx/colour.h>
+#include <wx/radiobut.h>
 
 #include "wizard/CGifButton.h"
 #include "wizard/CWizBoxTable.h"
+#include "wizard/PageColours.h"
 
 namespace wizard {
+
+// A check box or radio button of a page: in the page's text colour while it
+// can be used, in the theme's look of a disabled box while it cannot (a
+// colour set for every state would make both look alike).
+template <typename Box>
+class CPageBox : public Box {
+public:
+    template <typename... Args>
+    explicit CPageBox(Args&&... args) : Box(std::forward<Args>(args)...) {
+        this->SetForegroundColour(PageTextColour());
+    }
+
+protected:
+    void DoEnable(bool enable) override {
+        Box::DoEnable(enable);
+        this->SetForegroundColour(enable ? PageTextColour() : wxNullColour);
+    }
+};
+using CPageCheckBox = CPageBox<wxCheckBox>;
+using CPageRadioButton = CPageBox<wxRadioButton>;
 
 // Enabled: face and face + "_OVER"; disabled: face + "_INACTIVE" for both.
 void SetFaces(CGifButton& button, const char* face, bool enabled);
@@ -43,7 +66,8 @@ void ReadBoxes(const std::map<int, wxCheckBox*>& boxes, CWizBoxTable& table);
 
 // COLORREF 0xFFF3EA.
 inline wxColour SideDialogBackground() { return wxColour(0xEA, 0xF3, 0xFF); }
-// Gives the dialog and each of its children the light-blue background.
+// Gives the dialog and each of its children but check boxes the light-blue
+// background (on a check box it also paints the box under its tick).
 void ApplySideDialogColours(wxWindow* dialog);
 
 }  // namespace wizard

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "wizard/CWizCleaningDlg.h"
 #include "wizard/CWizHowDlg.h"
 #include "wizard/DialogIds.h"
+#include "wizard/PageColours.h"
 
 namespace wizard {
 namespace {
@@ -108,6 +110,70 @@ TEST_F(SideDialogsTest, EverySideDialogOfTheCustomRoadShowsWhole) {
     steps.push_back({[] { return true; }, [] { WizardScript::Click(stoplist::kCancel); }});
     EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
     EXPECT_TRUE(progressChecked);
+}
+
+// Pixels of a saturated blue (the theme's fill of a ticked box) in the
+// square at the left of a check box: its box, without its label.
+int TickFill(const wxWindow& box) {
+    const wxRect at = kvtest::OnScreen(box);
+    const int side = std::min(at.height, at.width);
+    const kvtest::SRgbImage seen = kvtest::CXServer().Capture({at.x, at.y, side, at.height});
+    int filled = 0;
+    for (std::size_t i = 0; i + 2 < seen.rgb.size(); i += 3) {
+        const int red = seen.rgb[i];
+        const int blue = seen.rgb[i + 2];
+        if (red < 150 && blue - red > 80) ++filled;
+    }
+    return filled;
+}
+
+// Pixels of the pages' text colour where a control lies.
+int InPageTextColour(const wxWindow& control) {
+    const kvtest::SRgbImage seen = Pixels(control);
+    int count = 0;
+    for (int y = 0; y < seen.height; ++y) {
+        for (int x = 0; x < seen.width; ++x) count += SameColour(seen, x, y, PageTextColour()) ? 1 : 0;
+    }
+    return count;
+}
+
+// A box's label shows whether the box can be used (a colour set on it for
+// every state made a disabled one look usable), and a tick stands out on
+// the light blue of a side dialog (its background on the box hid it).
+TEST_F(SideDialogsTest, BoxLabelsShowWhetherTheyCanBeUsedAndTicksStandOutOnSideDialogs) {
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    int whileDisabled = -1;
+    int whileEnabled = -1;
+    int tick = -1;
+    Steps steps = ToProxyPage();
+    steps.push_back({[] { return WizardScript::TopIs(dlg::kProxy); },
+                     [&] {
+                         const wxWindow& radio = *WizardScript::TopPage()->FindWindow(proxy::kMultipleProxies);
+                         ASSERT_FALSE(radio.IsEnabled()) << "the chain box starts cleared";
+                         whileDisabled = InPageTextColour(radio);
+                     }});
+    Append(steps, WizardScript::SetBox(dlg::kProxy, proxy::kChain, true));
+    steps.push_back({[] { return WizardScript::TopPage()->FindWindow(proxy::kMultipleProxies)->IsEnabled(); },
+                     [] { WizardScript::Click(proxy::kMultipleProxies); }});
+    steps.push_back({[] { return WizardScript::TopPage()->FindWindow(proxy::kAdvanced)->IsEnabled(); },
+                     [&] {
+                         whileEnabled = InPageTextColour(*WizardScript::TopPage()->FindWindow(proxy::kMultipleProxies));
+                         WizardScript::Click(proxy::kAdvanced);
+                     }});
+    steps.push_back({[] { return WizardScript::ShownDialog(dlg::kAdvProxy) != nullptr; },
+                     [&] {
+                         wxTopLevelWindow& advanced = *WizardScript::ShownDialog(dlg::kAdvProxy);
+                         wxWindow& chain = *advanced.FindWindow(advproxy::kChain);
+                         ASSERT_TRUE(dynamic_cast<wxCheckBox&>(chain).GetValue());
+                         tick = TickFill(chain);
+                         WizardScript::ClickIn(advanced, advproxy::kCancel);
+                     }});
+    steps.push_back({[] { return wxWindow::FindWindowById(dlg::kAdvProxy) == nullptr; },
+                     [] { WizardScript::Click(proxy::kCancel); }});
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    EXPECT_GE(whileEnabled, 20) << "a usable box's label is in the page's colour";
+    EXPECT_EQ(whileDisabled, 0) << "a disabled box's label is in the theme's disabled colour";
+    EXPECT_GE(tick, 20) << "the tick's fill stands out on the dialog's light blue";
 }
 
 // What the progress window showed at one pause: its status text, and
