@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
+#include <wx/toplevel.h>
 
 #include "platform/MessageBox.h"
 
@@ -28,8 +29,19 @@ long StyleOf(platform::UINT type) {
     return style;
 }
 
+// Left to itself the toolkit takes the active window, or else the
+// application's first one: with no active window the box came over the
+// wizard's first page, which it then raised over the page the user was on.
+wxWindow* NewestShownWindow() {
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+        wxWindow* window = *it;
+        if (window->IsShown() && !window->IsBeingDeleted()) return window;
+    }
+    return nullptr;
+}
+
 int Show(const std::string& text, const std::string& caption, platform::UINT type) {
-    switch (wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), StyleOf(type))) {
+    switch (wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), StyleOf(type), NewestShownWindow())) {
     case wxYES: return platform::IDYES;
     case wxNO: return platform::IDNO;
     case wxCANCEL: return platform::IDCANCEL;

@@ -1,8 +1,10 @@
 #pragma once
 // A program's message boxes (platform::MessageBox) as toolkit dialogs, for
-// the control panel and BandHost. A box asked for on another thread (the
-// engine's) is shown later on the GUI thread and answered at once with its
-// default button, so no engine thread ever waits for the GUI thread.
+// the control panel, the wizard and BandHost, over the newest window on the
+// screen (the one the user works in: a dialog opened from a page, the page
+// opened last). A box asked for on another thread (the engine's) is shown
+// later on the GUI thread and answered at once with its default button, so
+// no engine thread ever waits for the GUI thread.
 
 namespace wxboxes {
 

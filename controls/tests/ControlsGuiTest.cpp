@@ -4,8 +4,10 @@
 #include <wx/frame.h>
 #include <wx/mstream.h>
 
+#include "CXServer.h"
 #include "GifBytes.h"
 #include "GuiTest.h"
+#include "RealInput.h"
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CColourLabel.h"
 #include "controls/CGifButton.h"
@@ -15,6 +17,8 @@
 #include "controls/CStaticTextFlags.h"
 #include "controls/CToolTipCtrlEx.h"
 #include "controls/CTransparentStatic.h"
+#include "controls/WxMessageBoxes.h"
+#include "platform/MessageBox.h"
 #include "platform/Resource.h"
 #include "support/TempRoot.h"
 
@@ -357,6 +361,33 @@ TEST_F(ControlsGuiTest, ZonesAndGroupBoxesPaintAndZonesReportClicks) {
     EXPECT_EQ(1, clicks);
     CRoundGroupBox::SetMixChainSource({});
     EXPECT_TRUE(CRoundGroupBox::MixChainAllowed());
+}
+
+// A box comes over the window the user works in, the newest one on the
+// screen, and leaves it on top: over the application's first window it
+// raised that one over the newer one when it closed.
+TEST_F(ControlsGuiTest, MessageBoxLeavesTheNewestWindowOnTop) {
+    const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler(nullptr);
+    wxboxes::Install();
+    frame->SetBackgroundColour(*wxRED);
+    auto* newer = new wxFrame(nullptr, wxID_ANY, "newer", wxPoint(0, 0), wxSize(500, 400));
+    newer->SetBackgroundColour(*wxGREEN);
+    newer->Show();
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return newer->IsShownOnScreen(); }, 5s));
+    kvtest::PumpUi(200ms);
+    constexpr unsigned kReturn = 0xff0d;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { kvtest::PressKeyOnScreen(kReturn); });
+    answer.StartOnce(700);
+    EXPECT_EQ(platform::MessageBox(nullptr, "Please enter an integer.", "controls", platform::MB_OK), platform::IDOK);
+    kvtest::PumpUi(300ms);
+    const wxRect at = kvtest::OnScreen(*newer);
+    const kvtest::SRgbImage seen = kvtest::CXServer().Capture({at.x + at.width / 2, at.y + at.height / 2, 1, 1});
+    ASSERT_EQ(seen.rgb.size(), 3u);
+    EXPECT_EQ(seen.rgb[0], 0) << "the first window came over the newer one";
+    EXPECT_EQ(seen.rgb[1], 255);
+    newer->Destroy();
+    platform::SetMessageBoxHandler(previous);
 }
 
 }  // namespace

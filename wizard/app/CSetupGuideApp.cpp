@@ -2,11 +2,10 @@
 
 #include <wx/image.h>
 
+#include "controls/WxMessageBoxes.h"
 #include "platform/MainLoopQueue.h"
-#include "platform/MessageBox.h"
 #include "settings/CSettings.h"
 #include "wizard/CWizWelcomeDlg.h"
-#include "wizard/app/DialogMessageBox.h"
 
 wxIMPLEMENT_APP(wizard::CSetupGuideApp);
 
@@ -16,7 +15,7 @@ bool CSetupGuideApp::OnInit() {
     wxInitAllImageHandlers();
     // The start-with-Windows value names the control panel.
     CSettings::mAppName = eKVDesk;
-    platform::SetMessageBoxHandler(&ShowDialogMessageBox);
+    wxboxes::Install();
     platform::MainLoopQueue::Attach(&CWizPage::OnQuitMessage);
     return true;
 }
