@@ -1,7 +1,7 @@
 // How a relayed connection ends, on every listener: a client that ends its
 // stream after its request still gets the whole answer, in a tunnel an
-// upstream that ends its stream first leaves the client sending, and a
-// destination that stops reading cannot keep a tunnel its client left.
+// upstream that ends its stream first leaves the client sending, and a peer
+// that stops taking bytes cannot keep a tunnel whose other side ended.
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -193,6 +193,34 @@ TEST_P(TunnelClosingTest, UpstreamThatEndsItsStreamFirstLeavesTheClientSending) 
     EXPECT_TRUE(session.clientClosed);
 }
 
+// True while this host has a connection (not a listener) with port as its
+// local port (else its peer's port).
+bool OpenConnectionWith(std::uint16_t port, bool local) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, "%04X", port);
+    constexpr std::string_view kListening = "0A";
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, ours, peer, state;
+        fields >> slot >> ours >> peer >> state;
+        const std::string& address = local ? ours : peer;
+        if (state != kListening && address.substr(address.find(':') + 1) == wanted) return true;
+    }
+    return false;
+}
+
+// Waits, bounded, until no such connection is left; true when none is.
+bool ConnectionsEnd(std::uint16_t port, bool local, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (OpenConnectionWith(port, local) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+    }
+    return !OpenConnectionWith(port, local);
+}
+
 // A destination that accepts and then never reads, writes or closes: its
 // window is shut after a few kilobytes.
 class StalledDestination {
@@ -219,23 +247,8 @@ public:
         accepted_ = kvtest::UniqueFd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
         return static_cast<bool>(accepted_);
     }
-    // True while a connection towards the destination is open on this host
-    // (the relay's end of it; the destination's own has its port as the
-    // local one).
-    bool Reached() const {
-        std::ifstream table("/proc/net/tcp");
-        std::string line;
-        std::getline(table, line);
-        char remote[16];
-        std::snprintf(remote, sizeof remote, ":%04X ", port_);
-        while (std::getline(table, line)) {
-            std::istringstream fields(line);
-            std::string slot, local, peer;
-            fields >> slot >> local >> peer;
-            if ((peer + " ").find(remote) != std::string::npos) return true;
-        }
-        return false;
-    }
+    // True while the relay's connection to the destination is open.
+    bool Reached() const { return OpenConnectionWith(port_, false); }
 
 private:
     kvtest::UniqueFd listener_;
@@ -273,12 +286,24 @@ TEST_P(TunnelClosingTest, ClientThatLeavesADestinationThatStoppedReadingFreesThe
             ASSERT_TRUE(whole);
         }
         client.Close();
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (destination.Reached() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(100ms);
-        }
-        EXPECT_FALSE(destination.Reached()) << "the relay still holds the tunnel";
+        EXPECT_TRUE(ConnectionsEnd(destination.port(), false, 20s)) << "the relay still holds the tunnel";
     }
+}
+
+// The upstream sends its answer and ends; the client never reads it: once
+// the client has left it untaken, the relay gives the connection up too.
+TEST_P(TunnelClosingTest, ClientThatTakesNothingAfterTheUpstreamEndedFreesTheTunnel) {
+    const ShortUntakenLimit limit(1s);
+    FakeUpstream fake({FakeScript().ExpectUntil("hello").Send(std::string(200 * 1024, 'a')).Close()});
+    StartListener();
+    LoopbackClient client;
+    ASSERT_TRUE(client.Connect(port()));
+    const Opening opening = OpenTunnel(GetParam().protocol, fake.port());
+    ASSERT_TRUE(client.SendAll(opening.request));
+    ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
+    ASSERT_TRUE(client.SendAll("hello"));
+    ASSERT_TRUE(fake.WaitFinished(1, 10s));
+    EXPECT_TRUE(ConnectionsEnd(port(), true, 20s)) << "the relay still holds the client's connection";
 }
 
 INSTANTIATE_TEST_SUITE_P(Listeners, RelayClosingTest,
