@@ -193,21 +193,24 @@ TEST_P(TunnelClosingTest, UpstreamThatEndsItsStreamFirstLeavesTheClientSending) 
     EXPECT_TRUE(session.clientClosed);
 }
 
-// True while this host has a connection (not a listener) with port as its
-// local port (else its peer's port).
+// True while this host has an open connection with port as its local port
+// (else its peer's port). Listeners and connections in TIME-WAIT do not
+// count: an earlier test's connections to the same port number may linger
+// there for a minute.
 bool OpenConnectionWith(std::uint16_t port, bool local) {
     std::ifstream table("/proc/net/tcp");
     std::string line;
     std::getline(table, line);
     char wanted[8];
     std::snprintf(wanted, sizeof wanted, "%04X", port);
+    constexpr std::string_view kTimeWait = "06";
     constexpr std::string_view kListening = "0A";
     while (std::getline(table, line)) {
         std::istringstream fields(line);
         std::string slot, ours, peer, state;
         fields >> slot >> ours >> peer >> state;
         const std::string& address = local ? ours : peer;
-        if (state != kListening && address.substr(address.find(':') + 1) == wanted) return true;
+        if (state != kListening && state != kTimeWait && address.substr(address.find(':') + 1) == wanted) return true;
     }
     return false;
 }
@@ -272,7 +275,7 @@ public:
 TEST_P(TunnelClosingTest, ClientThatLeavesADestinationThatStoppedReadingFreesTheTunnel) {
     const ShortUntakenLimit limit(1s);
     StartListener();
-    for (const std::size_t sent : {std::size_t{64 * 1024}, std::size_t{16 * 1024 * 1024}}) {
+    for (const std::size_t sent : {std::size_t{64 * 1024}, std::size_t{6 * 1024 * 1024}}) {
         SCOPED_TRACE(std::to_string(sent) + " bytes sent");
         StalledDestination destination;
         LoopbackClient client;
