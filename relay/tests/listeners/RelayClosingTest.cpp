@@ -172,16 +172,22 @@ TEST_P(RelayClosingTest, ClientThatEndsItsStreamGetsTheWholeAnswerThroughAChainO
 }
 
 // A plain HTTP connection ends with the upstream's answer; tunnels do not.
-class TunnelClosingTest : public RelayClosingTest {};
+class TunnelClosingTest : public RelayClosingTest {
+protected:
+    // Connects the client and opens its tunnel to 127.0.0.1:destination.
+    void OpenTunnelTo(LoopbackClient& client, std::uint16_t destination) {
+        ASSERT_TRUE(client.Connect(port()));
+        const Opening opening = OpenTunnel(GetParam().protocol, destination);
+        ASSERT_TRUE(client.SendAll(opening.request));
+        ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
+    }
+};
 
 TEST_P(TunnelClosingTest, UpstreamThatEndsItsStreamFirstLeavesTheClientSending) {
     FakeUpstream fake({FakeScript().ExpectUntil("hello").Send("answer").EndSending()});
     StartListener();
     LoopbackClient client;
-    ASSERT_TRUE(client.Connect(port()));
-    const Opening opening = OpenTunnel(GetParam().protocol, fake.port());
-    ASSERT_TRUE(client.SendAll(opening.request));
-    ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
+    ASSERT_NO_FATAL_FAILURE(OpenTunnelTo(client, fake.port()));
     ASSERT_TRUE(client.SendAll("hello"));
     // The answer, then the upstream's end of stream.
     EXPECT_EQ(client.ReadUntilClosed(10s), "answer");
@@ -279,10 +285,7 @@ TEST_P(TunnelClosingTest, ClientThatLeavesADestinationThatStoppedReadingFreesThe
         SCOPED_TRACE(std::to_string(sent) + " bytes sent");
         StalledDestination destination;
         LoopbackClient client;
-        ASSERT_TRUE(client.Connect(port()));
-        const Opening opening = OpenTunnel(GetParam().protocol, destination.port());
-        ASSERT_TRUE(client.SendAll(opening.request));
-        ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
+        ASSERT_NO_FATAL_FAILURE(OpenTunnelTo(client, destination.port()));
         ASSERT_TRUE(destination.Accept(5s));
         const bool whole = client.SendAll(std::string(sent, 'x'), 3s);
         if (sent < CRelayServerSock::kPendingLimit) {
@@ -300,10 +303,7 @@ TEST_P(TunnelClosingTest, ClientThatTakesNothingAfterTheUpstreamEndedFreesTheTun
     FakeUpstream fake({FakeScript().ExpectUntil("hello").Send(std::string(200 * 1024, 'a')).Close()});
     StartListener();
     LoopbackClient client;
-    ASSERT_TRUE(client.Connect(port()));
-    const Opening opening = OpenTunnel(GetParam().protocol, fake.port());
-    ASSERT_TRUE(client.SendAll(opening.request));
-    ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
+    ASSERT_NO_FATAL_FAILURE(OpenTunnelTo(client, fake.port()));
     ASSERT_TRUE(client.SendAll("hello"));
     ASSERT_TRUE(fake.WaitFinished(1, 10s));
     EXPECT_TRUE(ConnectionsEnd(port(), true, 20s)) << "the relay still holds the client's connection";
