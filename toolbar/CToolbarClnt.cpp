@@ -75,6 +75,10 @@ int CToolbarClnt::Run() {
             if (Receive() <= 0) break;
         }
         if (m_bStopRequested.load()) break;
+        // The engine answers every connection's queries. One that closed
+        // before a whole notice came (a full client list, another program
+        // on the port) is tried again after the pause, not in a busy loop.
+        if (m_nNotices == 0) platform::WaitForSingleObject(m_StopEvent, kReconnectMs);
     }
     CloseSocket();
     platform::WSACleanup();
@@ -123,6 +127,7 @@ bool CToolbarClnt::Connect(const char* host, platform::UINT port) {
         return false;
     }
     m_nBuffered = 0;
+    m_nNotices = 0;
     return true;
 }
 
@@ -164,6 +169,7 @@ int CToolbarClnt::Receive() {
 }
 
 void CToolbarClnt::DispatchNotice(const std::uint8_t* notice) {
+    ++m_nNotices;
     switch (notice[0]) {
     case TB_NOTICE_STATUS:
         PostToAll(WM_BAND_STATUS, notice[1], 0);

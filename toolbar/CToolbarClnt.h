@@ -84,6 +84,8 @@ private:
     // Received bytes of notices not yet whole (client thread only).
     std::uint8_t m_Buffer[kToolbarNoticeSize * 64] = {};
     int m_nBuffered = 0;
+    // Whole notices received on the current connection (client thread only).
+    int m_nNotices = 0;
     CKVDeskInfo m_PanelInfo;
     std::filesystem::path m_PanelFolder;
 };

@@ -155,12 +155,28 @@ TEST_F(ChannelClientTest, EachRequestIsOneTwoByteRecordAndNothingIsSentWhileDisc
 TEST_F(ChannelClientTest, ReconnectsAtOnceWhenTheEngineCloses) {
     client_->AddWindow(first_.hwnd());
     Connect();
+    ASSERT_TRUE(engine_.Send({13, 0, 0, 0, 0}));
+    ASSERT_TRUE(WaitUntil([&] { return CountStatus(first_, 0) == 1; }));
     const int lost = CountStatus(first_, BAND_STATUS_LINK_LOST);
     engine_.CloseConnection();
     // Well inside the pause between failed attempts.
     ASSERT_TRUE(engine_.Accept(1500ms));
     EXPECT_EQ(engine_.Read(kQueries.size()), kQueries);
     EXPECT_TRUE(WaitUntil([&] { return CountStatus(first_, BAND_STATUS_LINK_LOST) > lost; }));
+}
+
+// An engine at its client limit (or another program on the port) accepts
+// and closes at once: the client must not spin connecting again and again.
+TEST_F(ChannelClientTest, AnEngineThatClosesBeforeAnyNoticeIsTriedAgainAfterThePause) {
+    client_->AddWindow(first_.hwnd());
+    Connect();
+    ASSERT_TRUE(engine_.Send({13, 0, 0}));  // not a whole notice
+    engine_.CloseConnection();
+    EXPECT_FALSE(engine_.Accept(800ms));
+    ASSERT_TRUE(engine_.Accept());
+    EXPECT_EQ(engine_.Read(kQueries.size()), kQueries);
+    EXPECT_LE(CountStatus(first_, BAND_STATUS_LINK_LOST), 3);
+    EXPECT_EQ(CountStatus(first_, 0), 0);
 }
 
 TEST_F(ChannelClientTest, EngineDownGivesLinkLostOnEveryAttemptAndStopEndsTheWait) {
