@@ -55,13 +55,25 @@ bool ReadPageFile(const std::string& path, std::string& text) {
     return true;
 }
 
-std::string ResolveLink(const std::string& href, const std::string& baseUrl) {
+std::string ResolveLink(const std::string& written, const std::string& baseUrl) {
+    // An address in an attribute may stand between blanks and be broken over
+    // lines; those characters are no part of it.
+    std::string href;
+    for (const char c : written) {
+        if (c != '\t' && c != '\n' && c != '\r') href += c;
+    }
+    const std::size_t first = href.find_first_not_of(" \f");
+    href = first == std::string::npos ? std::string() : href.substr(first, href.find_last_not_of(" \f") - first + 1);
+    if (BeginsWith(href, "#")) return {};
+    // A fragment names a place in a page: the page is the same without it.
+    href = href.substr(0, href.find('#'));
+    if (href.empty()) return {};
     // Web pages may only lead to http, https and ftp; mail links are no pages.
     if (Contains(href, "mailto:")) return {};
     if (BeginsWith(href, "http://") || BeginsWith(href, "https://") || BeginsWith(href, "ftp://")) return href;
     if (Contains(href, "http://") || Contains(href, "https://") || Contains(href, "ftp://")) return {};
     if (HasScheme(href)) return {};
-    if (BeginsWith(href, "#") || Contains(href, ".cgi") || Contains(href, ".asp") || Contains(href, "javascript") ||
+    if (Contains(href, ".cgi") || Contains(href, ".asp") || Contains(href, "javascript") ||
         Contains(href, "vbscript") || Contains(href, "_blank")) {
         return {};
     }

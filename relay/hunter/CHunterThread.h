@@ -137,5 +137,6 @@ private:
 // lower case. False when the file cannot be opened.
 bool ReadPageFile(const std::string& path, std::string& text);
 
-// Whether an anchor's href is followed, and where to: empty when skipped.
+// Whether an anchor's href is followed, and where to (without blanks,
+// line breaks and fragment): empty when skipped.
 std::string ResolveLink(const std::string& href, const std::string& baseUrl);

@@ -33,7 +33,7 @@ using huntertest::Page;
 
 TEST_F(HunterCrawlTest, CrawlsDownToTheConfiguredDepth) {
     const std::string base = Serve({
-        {"a.html", Page("11.1.1.1:8001", {"@ORIGIN@/b.html", "@ORIGIN@/B.html"})},
+        {"a.html", Page("11.1.1.1:8001", {"@ORIGIN@/b.html", "@ORIGIN@/B.html", "@ORIGIN@/b.html#list"})},
         {"b.html", Page("22.2.2.2</td><td>8002", {"@ORIGIN@/c.html", "@ORIGIN@/a.html"})},
         {"c.html", Page("33.3.3.3:8003", {"@ORIGIN@/d.html"})},
         {"d.html", Page("44.4.4.4:8004", {})},

@@ -96,6 +96,13 @@ TEST(UrlNodeTests, LinksResolveAgainstTheSiteRootOrAreSkipped) {
         {"file:///etc/passwd", base, ""},
         {"data:text/html,hi", base, ""},
         {"go?to=http://other.net/", base, ""},
+        {" http://other.net/p ", base, "http://other.net/p"},
+        {"\n  list.html\r\n", base, "http://www.example.com/list.html"},
+        {"http://other.net/\n\tlong/p", base, "http://other.net/long/p"},
+        {"http://other.net/p#part", base, "http://other.net/p"},
+        {"list.html#part", base, "http://www.example.com/list.html"},
+        {" #top", base, ""},
+        {"   ", base, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.href);
