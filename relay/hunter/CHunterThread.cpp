@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -40,12 +41,31 @@ bool HasScheme(const std::string& href) {
     });
 }
 
+// A text that begins with a byte-order mark as the parser reads text: one
+// byte a character. The UTF-8 mark goes; UTF-16 (a list saved as
+// "Unicode") becomes its ASCII characters, any other character a "?", as
+// its zero bytes would otherwise end the text at its first character.
+std::string WithoutByteOrderMark(std::string text) {
+    const auto begins = [&text](std::string_view mark) { return text.rfind(mark, 0) == 0; };
+    if (begins("\xEF\xBB\xBF")) return text.substr(3);
+    const bool little = begins("\xFF\xFE");
+    if (!little && !begins("\xFE\xFF")) return text;
+    std::string narrow;
+    narrow.reserve(text.size() / 2);
+    for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+        const unsigned char low = static_cast<unsigned char>(text[little ? i : i + 1]);
+        const unsigned char high = static_cast<unsigned char>(text[little ? i + 1 : i]);
+        narrow += (high == 0 && low < 0x80) ? static_cast<char>(low) : '?';
+    }
+    return narrow;
+}
+
 }  // namespace
 
 bool ReadPageFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text = WithoutByteOrderMark(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
     const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
     const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
@@ -55,13 +75,25 @@ bool ReadPageFile(const std::string& path, std::string& text) {
     return true;
 }
 
-std::string ResolveLink(const std::string& href, const std::string& baseUrl) {
+std::string ResolveLink(const std::string& written, const std::string& baseUrl) {
+    // An address in an attribute may stand between blanks and be broken over
+    // lines; those characters are no part of it.
+    std::string href;
+    for (const char c : written) {
+        if (c != '\t' && c != '\n' && c != '\r') href += c;
+    }
+    const std::size_t first = href.find_first_not_of(" \f");
+    href = first == std::string::npos ? std::string() : href.substr(first, href.find_last_not_of(" \f") - first + 1);
+    if (BeginsWith(href, "#")) return {};
+    // A fragment names a place in a page: the page is the same without it.
+    href = href.substr(0, href.find('#'));
+    if (href.empty()) return {};
     // Web pages may only lead to http, https and ftp; mail links are no pages.
     if (Contains(href, "mailto:")) return {};
     if (BeginsWith(href, "http://") || BeginsWith(href, "https://") || BeginsWith(href, "ftp://")) return href;
     if (Contains(href, "http://") || Contains(href, "https://") || Contains(href, "ftp://")) return {};
     if (HasScheme(href)) return {};
-    if (BeginsWith(href, "#") || Contains(href, ".cgi") || Contains(href, ".asp") || Contains(href, "javascript") ||
+    if (Contains(href, ".cgi") || Contains(href, ".asp") || Contains(href, "javascript") ||
         Contains(href, "vbscript") || Contains(href, "_blank")) {
         return {};
     }

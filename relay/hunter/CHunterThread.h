@@ -133,9 +133,11 @@ private:
     PageLimits m_Limits;
 };
 
-// Reads a page file whole, trims white space at both ends and turns it to
-// lower case. False when the file cannot be opened.
+// Reads a page file whole (a byte-order mark tells UTF-8 and UTF-16 text),
+// trims white space at both ends and turns it to lower case. False when the
+// file cannot be opened.
 bool ReadPageFile(const std::string& path, std::string& text);
 
-// Whether an anchor's href is followed, and where to: empty when skipped.
+// Whether an anchor's href is followed, and where to (without blanks,
+// line breaks and fragment): empty when skipped.
 std::string ResolveLink(const std::string& href, const std::string& baseUrl);

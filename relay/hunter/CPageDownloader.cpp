@@ -160,6 +160,9 @@ CPageDownloader::Result CPageDownloader::Fetch(const std::string& url, bool allo
     // environment.
     curl_easy_setopt(h, CURLOPT_PROXY, "");
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    // Pages come as the server codes them (gzip, deflate, ...); the parser
+    // and the link extractor need the text itself.
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, m_Limits.stallMs);
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_Limits.maxBytes));
     curl_easy_setopt(h, CURLOPT_FILETIME, 1L);

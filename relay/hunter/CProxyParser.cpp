@@ -52,6 +52,24 @@ bool IsDottedQuad(const std::string& word) {
     return std::all_of(address.begin(), address.end(), [](char c) { return c == '.' || IsDigit(c); });
 }
 
+// A dotted quad with its groups written without leading zeros: pages pad
+// them ("200.010.003.004") meaning decimal, while the address functions
+// would read a padded group as octal (another address, or none).
+std::string WithoutPaddedGroups(const std::string& address) {
+    if (!IsDottedQuad(address)) return address;
+    std::string plain;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t dot = std::min(address.find('.', from), address.size());
+        std::size_t digits = from;
+        while (dot - digits > 1 && address[digits] == '0') ++digits;
+        plain.append(address, digits, dot - digits);
+        if (dot == address.size()) return plain;
+        plain += '.';
+        from = dot + 1;
+    }
+}
+
 }  // namespace
 
 CProxyParser::CProxyParser()
@@ -153,7 +171,7 @@ bool CProxyParser::AddProxyToPool(const std::string& proxy) {
     if (colon == std::string::npos) return false;
     const auto port = DecimalValue(proxy.substr(colon + 1));
     if (!port) return false;
-    const std::string address = proxy.substr(0, colon);
+    const std::string address = WithoutPaddedGroups(proxy.substr(0, colon));
     // The record would keep a cut name: another host's.
     if (address.size() > CProxyAttrib::kMaxText) return false;
     CProxy found(address.c_str(), *port, PROXY_TYPE_UNKNOWN, "unknown");

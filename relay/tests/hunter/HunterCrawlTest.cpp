@@ -12,6 +12,7 @@
 
 #include "engine/RecordingView.h"
 #include "hunter/HunterFixture.h"
+#include "http/HttpTestBytes.h"
 #include "platform/Root.h"
 #include "platform/UrlCache.h"
 #include "relay/analyzer/CAnalyzerThread.h"
@@ -32,7 +33,7 @@ using huntertest::Page;
 
 TEST_F(HunterCrawlTest, CrawlsDownToTheConfiguredDepth) {
     const std::string base = Serve({
-        {"a.html", Page("11.1.1.1:8001", {"@ORIGIN@/b.html", "@ORIGIN@/B.html"})},
+        {"a.html", Page("11.1.1.1:8001", {"@ORIGIN@/b.html", "@ORIGIN@/B.html", "@ORIGIN@/b.html#list"})},
         {"b.html", Page("22.2.2.2</td><td>8002", {"@ORIGIN@/c.html", "@ORIGIN@/a.html"})},
         {"c.html", Page("33.3.3.3:8003", {"@ORIGIN@/d.html"})},
         {"d.html", Page("44.4.4.4:8004", {})},
@@ -138,6 +139,33 @@ TEST_F(HunterCrawlTest, KeepsWaitingWhileDataKeepsArriving) {
     Hunt();
     EXPECT_EQ(hunter().GetDownloadCount(), 1);
     EXPECT_EQ(Stored(), (Found{"11.1.1.1:8001"}));
+}
+
+TEST_F(HunterCrawlTest, ReadsPagesTheServerSendsCompressed) {
+    const std::string page = Page("11.1.1.1:8001</td><td>22.2.2.2</td><td>8002", {});
+    struct Case {
+        const char* coding;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"gzip", httptest::Gzip(page)},
+        {"deflate", httptest::Deflate(page, false)},
+        {"deflate", httptest::Deflate(page, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coding);
+        CBaseServer::m_ProxyPool.IDeleteAllProxies();
+        kvtest::FakeUpstream server(kvtest::FakeScript()
+                                        .ExpectUntil("\r\n\r\n")
+                                        .Send(std::string("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n") +
+                                              "Content-Encoding: " + c.coding + "\r\nContent-Length: " +
+                                              std::to_string(c.body.size()) + "\r\n\r\n" + c.body)
+                                        .Close());
+        Configure(eUserURL, "http://" + server.Address() + "/list.html", 0);
+        Hunt();
+        EXPECT_EQ(hunter().GetDownloadCount(), 1);
+        EXPECT_EQ(Stored(), (Found{"11.1.1.1:8001", "22.2.2.2:8002"}));
+    }
 }
 
 TEST_F(HunterCrawlTest, StopDuringADownloadEndsTheHuntWithTheEndMessage) {

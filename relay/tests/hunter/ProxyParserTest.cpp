@@ -70,6 +70,9 @@ TEST_F(ProxyParserTest, FindsJoinedAndWindowedPairsInPageTexts) {
         {"delimiters only", " <>;,#{}[]()*&/\\\"'@?!$%^=+\r\n\t", {}},
         {"several on one page", "a 1.1.1.1:80\r\n2.2.2.2 tab 8000\n9.9.9.9:1080", {"1.1.1.1:80", "2.2.2.2:8000", "9.9.9.9:1080"}},
         {"trailing dot spoils the address", "1.2.3.4. 8080", {}},
+        {"padded groups are decimal", "200.010.003.004:8080 201.000.09.1 3128 200.10.3.4:8080",
+         {"200.10.3.4:8080", "201.0.9.1:3128"}},
+        {"empty group stays empty", "11..022.33:80", {"11..22.33:80"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,6 +70,39 @@ TEST(UrlNodeTests, LocalFilesKeepTheirCase) {
     EXPECT_EQ(node.getUrl(), "http://missing/page.html");
 }
 
+TEST(UrlNodeTests, PageFilesAreReadAsOneByteTextWhateverTheirByteOrderMark) {
+    kvtest::TempRoot root;
+    const std::string path = (root.path() / "page").string();
+    const auto utf16 = [](std::u16string_view text, bool little) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t c : text) {
+            const char low = static_cast<char>(c & 0xFF);
+            const char high = static_cast<char>(c >> 8);
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain", " \r\n1.2.3.4:8080 Proxy\r\n", "1.2.3.4:8080 proxy"},
+        {"utf-8 mark", "\xEF\xBB\xBF" "1.2.3.4:8080\r\n", "1.2.3.4:8080"},
+        {"utf-16 little end", utf16(u"1.2.3.4:8080\u00A0\u20AC X\r\n", true), "1.2.3.4:8080?? x"},
+        {"utf-16 big end", utf16(u"<A HREF=x>5.6.7.8</A>", false), "<a href=x>5.6.7.8</a>"},
+        {"mark alone", "\xFF\xFE", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::WriteFile(path, c.bytes);
+        std::string text;
+        ASSERT_TRUE(ReadPageFile(path, text));
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 TEST(UrlNodeTests, LinksResolveAgainstTheSiteRootOrAreSkipped) {
     const std::string base = "http://www.example.com";
     struct Case {
@@ -96,6 +129,13 @@ TEST(UrlNodeTests, LinksResolveAgainstTheSiteRootOrAreSkipped) {
         {"file:///etc/passwd", base, ""},
         {"data:text/html,hi", base, ""},
         {"go?to=http://other.net/", base, ""},
+        {" http://other.net/p ", base, "http://other.net/p"},
+        {"\n  list.html\r\n", base, "http://www.example.com/list.html"},
+        {"http://other.net/\n\tlong/p", base, "http://other.net/long/p"},
+        {"http://other.net/p#part", base, "http://other.net/p"},
+        {"list.html#part", base, "http://www.example.com/list.html"},
+        {" #top", base, ""},
+        {"   ", base, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.href);
