@@ -79,7 +79,6 @@ void CAdvFltrInDlg::Build() {
     new wxStaticBox(this, wxID_ANY, "Advanced", DuPoint(4, 92), DuSize(184, 74));
     for (const BoxPlace& b : kBoxes) m_Boxes[b.id] = new wxCheckBox(this, b.id, b.caption, DuPoint(b.x, b.y));
     m_pTitle = new wxTextCtrl(this, IDC_IN_TITLE_TEXT, {}, DuPoint(104, 74), DuSize(78, 12));
-    m_pTitle->SetBackgroundColour(*wxWHITE);
 
     struct ButtonPlace {
         int id;

@@ -74,7 +74,6 @@ void CAdvFltrOutDlg::Build() {
     new wxStaticBox(this, wxID_ANY, "        Enable Outgoing Filtration", DuPoint(4, 2), DuSize(184, 152));
     for (const BoxPlace& b : kBoxes) m_Boxes[b.id] = new wxCheckBox(this, b.id, b.caption, DuPoint(b.x, b.y));
     m_pList = new wxListBox(this, IDC_OUT_STOP_LIST, DuPoint(12, 78), DuSize(116, 70), 0, nullptr, wxLB_SINGLE);
-    m_pList->SetBackgroundColour(*wxWHITE);
 
     struct ButtonPlace {
         int id;
