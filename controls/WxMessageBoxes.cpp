@@ -1,5 +1,8 @@
 #include "controls/WxMessageBoxes.h"
 
+#include <deque>
+#include <string>
+
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
@@ -40,13 +43,41 @@ wxWindow* NewestShownWindow() {
     return nullptr;
 }
 
+struct SBox {
+    std::string text;
+    std::string caption;
+    platform::UINT type;
+};
+
+// GUI thread only: the boxes another thread asked for that wait for the one
+// on screen, and how many boxes are on screen. The toolkit raises a box's
+// parent just before the box comes, so a second box shown while one is
+// open would bury the first under that window, where it still holds the
+// program and waits for a click the user cannot give.
+std::deque<SBox> gWaiting;
+int gOnScreen = 0;
+
+void ShowWaiting();
+
 int Show(const std::string& text, const std::string& caption, platform::UINT type) {
-    switch (wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), StyleOf(type), NewestShownWindow())) {
+    ++gOnScreen;
+    const int answer =
+        wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), StyleOf(type), NewestShownWindow());
+    --gOnScreen;
+    if (!gWaiting.empty() && wxTheApp) wxTheApp->CallAfter([] { ShowWaiting(); });
+    switch (answer) {
     case wxYES: return platform::IDYES;
     case wxNO: return platform::IDNO;
     case wxCANCEL: return platform::IDCANCEL;
     default: return platform::IDOK;
     }
+}
+
+void ShowWaiting() {
+    if (gOnScreen > 0 || gWaiting.empty()) return;
+    const SBox box = std::move(gWaiting.front());
+    gWaiting.pop_front();
+    Show(box.text, box.caption, box.type);
 }
 
 }  // namespace
@@ -55,7 +86,12 @@ void Install() {
     platform::SetMessageBoxHandler(
         [](platform::HWND, const std::string& text, const std::string& caption, platform::UINT type) {
             if (wxThread::IsMain()) return Show(text, caption, type);
-            if (wxTheApp) wxTheApp->CallAfter([text, caption, type] { Show(text, caption, type); });
+            if (wxTheApp) {
+                wxTheApp->CallAfter([box = SBox{text, caption, type}] {
+                    gWaiting.push_back(box);
+                    ShowWaiting();
+                });
+            }
             return platform::DefaultMessageBoxAnswer(type);
         });
 }

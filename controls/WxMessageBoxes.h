@@ -3,8 +3,9 @@
 // the control panel, the wizard and BandHost, over the newest window on the
 // screen (the one the user works in: a dialog opened from a page, the page
 // opened last). A box asked for on another thread (the engine's) is shown
-// later on the GUI thread and answered at once with its default button, so
-// no engine thread ever waits for the GUI thread.
+// later on the GUI thread, after any box already on screen, and answered at
+// once with its default button, so no engine thread ever waits for the GUI
+// thread.
 
 namespace wxboxes {
 

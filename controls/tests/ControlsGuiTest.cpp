@@ -3,6 +3,10 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/mstream.h>
+#include <wx/timer.h>
+
+#include <thread>
+#include <vector>
 
 #include "CXServer.h"
 #include "GifBytes.h"
@@ -387,6 +391,44 @@ TEST_F(ControlsGuiTest, MessageBoxLeavesTheNewestWindowOnTop) {
     EXPECT_EQ(seen.rgb[0], 0) << "the first window came over the newer one";
     EXPECT_EQ(seen.rgb[1], 255);
     newer->Destroy();
+    platform::SetMessageBoxHandler(previous);
+}
+
+// Boxes the engine asks for come one after another, each over the window:
+// shown at once, the second box raised that window over the first one,
+// which then waited for a click the user could not give.
+TEST_F(ControlsGuiTest, EngineBoxesComeOneAfterAnotherOverTheWindow) {
+    const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler(nullptr);
+    wxboxes::Install();
+    frame->SetBackgroundColour(*wxRED);
+    frame->Refresh();
+    kvtest::PumpUi(200ms);
+    std::thread engine([] {
+        for (const char* text : {"toolbar comunicator error", "The specified port is used"}) {
+            EXPECT_EQ(platform::IDOK, platform::MessageBox(nullptr, text, "Kavelin", platform::MB_OK));
+        }
+    });
+    engine.join();
+    const wxRect at = kvtest::OnScreen(*frame);
+    const auto frameShows = [&] {
+        const kvtest::SRgbImage seen = kvtest::CXServer().Capture({at.x + at.width / 2, at.y + at.height / 2, 1, 1});
+        return seen.rgb.size() == 3 && seen.rgb[0] == 255 && seen.rgb[1] == 0 && seen.rgb[2] == 0;
+    };
+    constexpr unsigned kReturn = 0xff0d;
+    std::vector<bool> boxShown;
+    int answered = 0;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        boxShown.push_back(!frameShows());
+        ++answered;
+        kvtest::PressKeyOnScreen(kReturn);
+    });
+    answer.Start(700);
+    kvtest::PumpUiUntil([&] { return answered == 3; }, 5s);
+    answer.Stop();
+    kvtest::PumpUi(300ms);
+    EXPECT_EQ((std::vector<bool>{true, true, false}), boxShown) << "a box the user cannot see waits for a click";
+    EXPECT_TRUE(frameShows());
     platform::SetMessageBoxHandler(previous);
 }
 

@@ -24,7 +24,6 @@ struct BoxPlace {
 };
 
 const BoxPlace kBoxes[] = {
-    {IDC_IN_ENABLE, "", 10, 2},
     {IDC_IN_BANNER_ADS, "Banner Ads Filtrating", 12, 14},
     {IDC_IN_SCRIPTS, "Block Scripts", 12, 26},
     {IDC_IN_POPUPS, "Block Popup", 12, 38},
@@ -75,11 +74,11 @@ bool CAdvFltrInDlg::OnInitDialog() {
 
 void CAdvFltrInDlg::Build() {
     SetFont(wxFont(wxFontInfo(8)));
-    new wxStaticBox(this, wxID_ANY, "        Enable Incoming Filtration", DuPoint(4, 2), DuSize(184, 88));
+    m_Boxes[IDC_IN_ENABLE] =
+        MakeSwitchedGroup(this, IDC_IN_ENABLE, "        Enable Incoming Filtration", DuPoint(4, 2), DuSize(184, 88));
     new wxStaticBox(this, wxID_ANY, "Advanced", DuPoint(4, 92), DuSize(184, 74));
     for (const BoxPlace& b : kBoxes) m_Boxes[b.id] = new wxCheckBox(this, b.id, b.caption, DuPoint(b.x, b.y));
     m_pTitle = new wxTextCtrl(this, IDC_IN_TITLE_TEXT, {}, DuPoint(104, 74), DuSize(78, 12));
-    m_pTitle->SetBackgroundColour(*wxWHITE);
 
     struct ButtonPlace {
         int id;

@@ -24,7 +24,6 @@ struct BoxPlace {
 };
 
 const BoxPlace kBoxes[] = {
-    {IDC_OUT_ENABLE, "", 10, 2},
     {IDC_OUT_OS_SHIELD, "OS && Browser Shielding", 12, 14},
     {IDC_OUT_COOKIES, "Disable Cookies", 12, 26},
     {IDC_OUT_REFERRER, "Referrer Blocking", 12, 38},
@@ -71,10 +70,10 @@ bool CAdvFltrOutDlg::OnInitDialog() {
 
 void CAdvFltrOutDlg::Build() {
     SetFont(wxFont(wxFontInfo(8)));
-    new wxStaticBox(this, wxID_ANY, "        Enable Outgoing Filtration", DuPoint(4, 2), DuSize(184, 152));
+    m_Boxes[IDC_OUT_ENABLE] =
+        MakeSwitchedGroup(this, IDC_OUT_ENABLE, "        Enable Outgoing Filtration", DuPoint(4, 2), DuSize(184, 152));
     for (const BoxPlace& b : kBoxes) m_Boxes[b.id] = new wxCheckBox(this, b.id, b.caption, DuPoint(b.x, b.y));
     m_pList = new wxListBox(this, IDC_OUT_STOP_LIST, DuPoint(12, 78), DuSize(116, 70), 0, nullptr, wxLB_SINGLE);
-    m_pList->SetBackgroundColour(*wxWHITE);
 
     struct ButtonPlace {
         int id;

@@ -54,16 +54,31 @@ protected:
         this->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
     }
 
-    // The skin's colours: edit fields and list boxes on white, and the logs
-    // 1133 and 1175 whatever their kind; everything else keeps the skin
-    // behind it.
+    // The skin's colours: edit fields and list boxes on white while they
+    // take input, and the logs 1133 and 1175 whatever their kind;
+    // everything else keeps the skin behind it. A disabled field is a
+    // static for these colours, so it shows the skin and does not look
+    // usable; the colour follows each later enabling and disabling.
     void ApplySkinColours() {
         for (wxWindow* child : this->GetChildren()) {
             const bool log = child->GetId() == kHunterLog || child->GetId() == kFilterLog;
-            if (log || dynamic_cast<wxTextCtrl*>(child) || dynamic_cast<wxListBox*>(child)) {
+            if (log) {
                 child->SetBackgroundColour(*wxWHITE);
+            } else if (dynamic_cast<wxTextCtrl*>(child) || dynamic_cast<wxListBox*>(child)) {
+                ShowFieldColour(*child);
+                child->Bind(wxEVT_UPDATE_UI, [child](wxUpdateUIEvent& event) {
+                    ShowFieldColour(*child);
+                    event.Skip();
+                });
             }
         }
+    }
+
+    static void ShowFieldColour(wxWindow& field) {
+        const wxColour wanted = field.IsEnabled() ? *wxWHITE : wxTransparentColour;
+        if (field.UseBgCol() && field.GetBackgroundColour() == wanted) return;
+        field.SetBackgroundColour(wanted);
+        field.Refresh();
     }
 
     static constexpr int kHunterLog = 1133;  // also the analyzer's log

@@ -104,7 +104,6 @@ void CGeneralDlg::Build() {
     int x = PlaceRow(kInside + 9, firewallRow, {ipLabel, m_pFirewallIP}) + kPairGap;
     x = PlaceRow(x, firewallRow, {firewallPortLabel, m_pFirewallPort}) + kPairGap;
     PlaceRow(x, firewallRow, {firewallTypeLabel, m_pFirewallType});
-    for (wxTextCtrl* edit : {m_pPort, m_pFirewallIP, m_pFirewallPort}) edit->SetBackgroundColour(*wxWHITE);
     CEditFilter::IpAddress(*m_pFirewallIP);
 
     new wxStaticBox(this, wxID_ANY, "Protection Level", {kLeft, 262}, {kWidth, 58});

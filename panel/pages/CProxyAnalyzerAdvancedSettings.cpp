@@ -78,7 +78,6 @@ bool CProxyAnalyzerAdvancedSettings::OnInitDialog() {
     PlaceRow(DuX(12), DuY(140) + 8, {m_Boxes[IDC_HS_AUTO_ANALYZE], m_pMinutes, m_pMinutesLabel});
     m_pMinutes->Hide();
     m_pMinutesLabel->Hide();
-    for (wxTextCtrl* edit : {m_pUrl, m_pLocal, m_pDepth, m_pMinutes}) edit->SetBackgroundColour(*wxWHITE);
     CEditFilter::DigitsOnly(*m_pDepth);
     CEditFilter::DigitsOnly(*m_pMinutes);
 

@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 void FitToText(wxWindow* control) {
@@ -29,4 +30,11 @@ int PlaceRow(int x, int middleY, std::initializer_list<wxWindow*> controls, int 
         x += size.x;
     }
     return x;
+}
+
+wxCheckBox* MakeSwitchedGroup(wxWindow* parent, int boxId, const wxString& title, const wxPoint& pos,
+                              const wxSize& size) {
+    auto* box = new wxCheckBox(parent, boxId, title.Strip(wxString::leading));
+    new wxStaticBox(parent, wxID_ANY, box, pos, size);
+    return box;
 }

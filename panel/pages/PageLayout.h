@@ -9,6 +9,8 @@
 
 #include <wx/gdicmn.h>
 
+class wxCheckBox;
+class wxString;
 class wxWindow;
 
 inline int DuX(int x) { return x * 3 / 2; }
@@ -35,3 +37,10 @@ inline std::pair<int, int> StripPart(int index, int count, int length) {
 // gap pixels between them, each centred on the line middleY. Returns where
 // the row ends.
 int PlaceRow(int x, int middleY, std::initializer_list<wxWindow*> controls, int gap = kRowGap);
+
+// A group box whose title is led by the check box that switches what the
+// group holds. The title's leading blanks only made room for the box; the
+// box becomes the frame's title, so it stands before the text, never over
+// it, at whatever size the toolkit draws both.
+wxCheckBox* MakeSwitchedGroup(wxWindow* parent, int boxId, const wxString& title, const wxPoint& pos,
+                              const wxSize& size);

@@ -21,9 +21,7 @@ const CPageMakers::Registrar kMaker(IDD_ADV_PRIVACY, [](CServerHost& host) {
 });
 
 wxTextCtrl* MakeEdit(wxWindow* parent, int id, int width) {
-    auto* edit = new wxTextCtrl(parent, id, {}, wxDefaultPosition, {width, 24});
-    edit->SetBackgroundColour(*wxWHITE);
-    return edit;
+    return new wxTextCtrl(parent, id, {}, wxDefaultPosition, {width, 24});
 }
 }  // namespace
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
+#include "ControlLayout.h"
 #include "GuiTest.h"
 #include "controls/CAnimatedGifStatic.h"
 #include "panel/app/CServerHost.h"
@@ -48,6 +51,48 @@ protected:
 
     CFiltrationSettings& Working() { return *host_.GetSettings().getFiltrationSettings(); }
 };
+
+// The box that switches a page's filtration leads its group's title, as
+// the toolkit really draws both: its check mark keeps a gap before the
+// title and lies on no text.
+TEST_F(FiltrationGuiTest, FiltrationSwitchesLeadTheirGroupTitlesWithoutCoveringThem) {
+    constexpr int kGap = 3;
+    auto* page = Make<CAdvFltrDlg>(IDD_ADV_FLTR);
+    const std::pair<int, const char*> switches[] = {{IDC_IN_ENABLE, "Enable Incoming Filtration"},
+                                                    {IDC_OUT_ENABLE, "Enable Outgoing Filtration"}};
+    for (const auto& [id, title] : switches) {
+        if (id == IDC_OUT_ENABLE) Click(page->FindWindow(IDC_FLTR_ZONE_OUT));
+        kvtest::PumpUi(100ms);
+        const wxWindow* box = page->SubPage()->FindWindow(id);
+        ASSERT_NE(box, nullptr) << id;
+        const kvtest::SWindowLayout layout = kvtest::ReadLayout(*frame_);
+        const auto found = std::find_if(layout.controls.begin(), layout.controls.end(),
+                                        [&](const kvtest::SControl& c) { return c.window == box; });
+        ASSERT_NE(found, layout.controls.end());
+        ASSERT_EQ(1u, found->marks.size());
+        // The square box itself, without the room GTK leaves after it.
+        const kvtest::SScreenRect markArea = found->marks.front();
+        const kvtest::SScreenRect mark{markArea.x, markArea.y, std::min(markArea.width, markArea.height),
+                                       markArea.height};
+        bool titleShown = false;
+        for (const kvtest::SControl& control : layout.controls) {
+            if (!control.mapped) continue;
+            for (const kvtest::SControlText& text : control.texts) {
+                if (text.text.find(title) != std::string::npos) {
+                    titleShown = true;
+                    EXPECT_GE(text.ink.x - mark.Right(), kGap)
+                        << title << ": the title's text at " << text.ink.ToString() << " touches the box at "
+                        << mark.ToString();
+                }
+                if (control.window == box) continue;
+                EXPECT_FALSE(text.ink.Overlaps(mark))
+                    << kvtest::Describe(*box) << " at " << mark.ToString() << " lies on the text "
+                    << kvtest::Quoted(text.text) << " at " << text.ink.ToString();
+            }
+        }
+        EXPECT_TRUE(titleShown) << title;
+    }
+}
 
 TEST_F(FiltrationGuiTest, ContainerSwitchesPagesAndEachFillsItsFilterSlotWhileItLives) {
     Working().mInFiltration.setEnable(true);

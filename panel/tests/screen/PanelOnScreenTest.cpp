@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "CXServer.h"
 #include "GuiTest.h"
+#include "RealInput.h"
 #include "ScreenCheck.h"
 #include "Screenshot.h"
 #include "TestHost.h"
@@ -28,6 +30,8 @@
 #include "panel/pages/GeneralPageIds.h"
 #include "panel/pages/PageLayout.h"
 
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 namespace {
@@ -77,8 +81,29 @@ protected:
         }
     }
 
+    // Fields the user types into or picks from show white while they take
+    // input and the skin while they are disabled: a disabled field on
+    // white looked usable. Read on the screen, beside the field's right edge.
+    void CheckFieldColours(const wxWindow& window, const std::string& name) {
+        for (const wxWindow* child : window.GetChildren()) {
+            CheckFieldColours(*child, name);
+            const auto* edit = dynamic_cast<const wxTextCtrl*>(child);
+            if (!(edit && edit->IsEditable()) && !dynamic_cast<const wxListBox*>(child)) continue;
+            if (!child->IsShownOnScreen()) continue;
+            const wxRect at = kvtest::OnScreen(*child);
+            const kvtest::SRgbImage seen =
+                kvtest::CXServer().Capture({at.x + at.width - 6, at.y + at.height / 2, 1, 1});
+            ASSERT_EQ(3u, seen.rgb.size());
+            const bool white = seen.rgb[0] == 255 && seen.rgb[1] == 255 && seen.rgb[2] == 255;
+            EXPECT_EQ(child->IsEnabled(), white) << name << ": field " << child->GetId()
+                                                 << (child->IsEnabled() ? " takes input" : " is disabled");
+            ++(child->IsEnabled() ? enabledFields_ : disabledFields_);
+        }
+    }
+
     // The check on the main window as it shows now, and its screenshot.
     void Check(const std::string& name) {
+        CheckFieldColours(*main_, name);
         kvtest::SLayoutExpect expect{.minClientSize = kMainTemplate};
         for (const int picture : {IDC_PROXY_HEADER, IDC_ACTIVITY_HEADER, IDC_FLTR_STRIP, cleanerpage::IDC_CLEANER_STRIP}) {
             if (const wxWindow* found = main_->GetCurrentPage()->FindWindow(picture)) expect.backdrops.push_back(found);
@@ -98,6 +123,7 @@ protected:
             if (++ticks < 15) return;
             timer.Stop();
             EXPECT_TRUE(kvtest::IsLaidOutOnScreen(dialog, {.minClientSize = templateSize})) << name;
+            CheckFieldColours(dialog, name);
             kvtest::SaveScreenshot(dialog, name);
             dialog.EndModal(0);
         });
@@ -107,6 +133,8 @@ protected:
 
     coretest::TestHost host_;
     CMainDlg* main_ = nullptr;
+    int enabledFields_ = 0;
+    int disabledFields_ = 0;
 };
 
 TEST_F(PanelOnScreenTest, EveryPageShowsAllOfItself) {
@@ -136,6 +164,10 @@ TEST_F(PanelOnScreenTest, EveryPageShowsAllOfItself) {
     Check("activity-filtration");
     Tab(IDC_TAB_HELP);
     Check("help");
+    // The pages open with fields of both kinds (the firewall's, the user
+    // proxy's, the page title's): the colour check saw both.
+    EXPECT_GT(enabledFields_, 0);
+    EXPECT_GT(disabledFields_, 0);
 }
 
 TEST_F(PanelOnScreenTest, EveryDialogShowsAllOfItself) {
