@@ -17,7 +17,8 @@ public:
     // E_FAIL when Netscape is not installed; 1 when prefs.js is not found,
     // cannot be read or cannot be replaced (it is then untouched).
     long SetToKV(eProxyType type, const char* address, unsigned long port);
-    // An exact copy of prefs.js (configfiles::BackUpFile) and its way back.
+    // An exact copy of prefs.js (configfiles::BackUpFile); the way back gives
+    // the proxy lines of the copy and keeps the browser's other preferences.
     // 1 when prefs.js is not found or either cannot be done.
     long Backup();
     long Restore();
