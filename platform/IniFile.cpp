@@ -102,7 +102,7 @@ bool WritePrivateProfileSection(std::string_view section, const std::vector<std:
     // A file that is there but cannot be read is never replaced by one
     // section alone: everything else in it would be lost.
     const FileContents existing = ReadFileIfPresent(file);
-    if (existing.state == FileContents::State::Unreadable) return false;
+    if (existing.state == FileContents::State::Unreadable || existing.readOnly) return false;
     const std::string& bytes = existing.bytes;
     const std::vector<Line> split = SplitLines(bytes);
 

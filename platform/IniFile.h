@@ -17,7 +17,7 @@ namespace platform {
 // the next one stay. An absent section is appended at the end of the file,
 // an absent file is created. False when the file is there but cannot be read
 // (it is left as it is) or cannot be written (for example when its folder
-// does not exist).
+// does not exist), or is read-only (its owner may not write it).
 bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& lines,
                                 const std::filesystem::path& file);
 

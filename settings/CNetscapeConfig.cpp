@@ -150,8 +150,9 @@ long CNetscapeConfig::SetToKV(eProxyType type, const char* address, unsigned lon
     WriteProxyConfSection(block, type, address, port);
     // A prefs.js that is there but cannot be read is left alone: the block
     // alone in its place would lose every other preference.
+    // A read-only one (a user's locked preferences) is not ours to rewrite.
     const platform::FileContents prefs = platform::ReadFileIfPresent(m_JSFileName);
-    if (prefs.state == platform::FileContents::State::Unreadable) return 1;
+    if (prefs.state == platform::FileContents::State::Unreadable || prefs.readOnly) return 1;
     return platform::WriteFileAtomic(m_JSFileName, ReplaceProxyLines(prefs.bytes, block)) ? 0 : 1;
 }
 
