@@ -80,6 +80,21 @@ std::string_view LineText(std::string_view bytes, const Line& line) {
     return bytes.substr(line.begin, line.textLength);
 }
 
+// The bytes a section write replaces: from the end of the header's text
+// (its line end included) to the blank lines that end the body, which
+// separate it from what follows and are not part of its entries.
+struct BodyBytes {
+    std::size_t begin;
+    std::size_t end;
+};
+
+BodyBytes BodyOf(std::string_view bytes, const std::vector<Line>& lines, const Section& section) {
+    std::size_t end = section.bodyEnd;
+    while (end > section.bodyBegin && Trim(LineText(bytes, lines[end - 1])).empty()) --end;
+    const Line& header = lines[section.header];
+    return BodyBytes{header.begin + header.textLength, end < lines.size() ? lines[end].begin : bytes.size()};
+}
+
 }  // namespace
 
 bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& lines,
@@ -87,7 +102,7 @@ bool WritePrivateProfileSection(std::string_view section, const std::vector<std:
     // A file that is there but cannot be read is never replaced by one
     // section alone: everything else in it would be lost.
     const FileContents existing = ReadFileIfPresent(file);
-    if (existing.state == FileContents::State::Unreadable) return false;
+    if (existing.state == FileContents::State::Unreadable || existing.readOnly) return false;
     const std::string& bytes = existing.bytes;
     const std::vector<Line> split = SplitLines(bytes);
 
@@ -99,18 +114,12 @@ bool WritePrivateProfileSection(std::string_view section, const std::vector<std:
 
     std::string out;
     if (const auto found = FindSection(bytes, split, section)) {
-        // Blank lines at the end of the body separate it from what follows;
-        // they are not part of the entries being replaced.
-        std::size_t end = found->bodyEnd;
-        while (end > found->bodyBegin && Trim(LineText(bytes, split[end - 1])).empty()) --end;
-
         const Line& header = split[found->header];
         const std::size_t headerEnd = header.begin + header.fullLength;
         out.assign(bytes, 0, headerEnd);
         if (!body.empty() && (out.empty() || out.back() != '\n')) out += "\r\n";
         out += body;
-        const std::size_t restBegin = end < split.size() ? split[end].begin : bytes.size();
-        out.append(bytes, restBegin, std::string::npos);
+        out.append(bytes, BodyOf(bytes, split, *found).end, std::string::npos);
     } else {
         out = bytes;
         if (!out.empty() && out.back() != '\n') out += "\r\n";
@@ -120,6 +129,42 @@ bool WritePrivateProfileSection(std::string_view section, const std::vector<std:
         out += body;
     }
     return WriteFileAtomic(file, out);
+}
+
+std::string RestoreProfileSection(std::string_view section, std::string_view original, std::string_view current) {
+    const std::vector<Line> originalLines = SplitLines(original);
+    const std::vector<Line> currentLines = SplitLines(current);
+    const auto inOriginal = FindSection(original, originalLines, section);
+    const auto inCurrent = FindSection(current, currentLines, section);
+
+    std::string out;
+    if (inOriginal && inCurrent) {
+        const BodyBytes from = BodyOf(original, originalLines, *inOriginal);
+        const BodyBytes to = BodyOf(current, currentLines, *inCurrent);
+        out.assign(current, 0, to.begin);
+        out.append(original, from.begin, from.end - from.begin);
+        out.append(current, to.end, std::string_view::npos);
+    } else if (inOriginal) {
+        out = current;
+        if (!out.empty() && out.back() != '\n') out += "\r\n";
+        const std::size_t headerBegin = originalLines[inOriginal->header].begin;
+        out.append(original, headerBegin, BodyOf(original, originalLines, *inOriginal).end - headerBegin);
+    } else if (inCurrent) {
+        const BodyBytes to = BodyOf(current, currentLines, *inCurrent);
+        const std::size_t headerBegin = currentLines[inCurrent->header].begin;
+        out.assign(current, 0, headerBegin);
+        out.append(current, to.end, std::string_view::npos);
+        // The line end the section write put before a section it added at
+        // the end of a file that had none.
+        const bool wasLast = to.end == current.size();
+        if (wasLast && !original.empty() && original.back() != '\n' && out.size() > original.size() &&
+            out.ends_with("\r\n")) {
+            out.resize(out.size() - 2);
+        }
+    } else {
+        out = current;
+    }
+    return out;
 }
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,

@@ -17,9 +17,17 @@ namespace platform {
 // the next one stay. An absent section is appended at the end of the file,
 // an absent file is created. False when the file is there but cannot be read
 // (it is left as it is) or cannot be written (for example when its folder
-// does not exist).
+// does not exist), or is read-only (its owner may not write it).
 bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& lines,
                                 const std::filesystem::path& file);
+
+// The way back from WritePrivateProfileSection: current with the body of
+// the first section named `section` (its header's line end included) as it
+// stands in original, every other byte of current kept. A section that
+// original lacks is taken out of current, and one that current lacks is put
+// back at its end. So current as the section write left it gives original
+// back byte for byte, and changes made elsewhere in the file since stay.
+std::string RestoreProfileSection(std::string_view section, std::string_view original, std::string_view current);
 
 // GetPrivateProfileString: the value of `key` in `section` (both matched
 // without case), with white space around it and one pair of enclosing quotes

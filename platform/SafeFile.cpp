@@ -111,6 +111,7 @@ FileContents ReadFileIfPresent(const fs::path& file) {
         contents.bytes.append(buf, static_cast<std::size_t>(n));
     }
     contents.state = FileContents::State::Read;
+    contents.readOnly = (st.st_mode & S_IWUSR) == 0;
     return contents;
 }
 

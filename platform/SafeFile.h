@@ -19,6 +19,10 @@ struct FileContents {
     enum class State { Read, Absent, Unreadable };
     State state = State::Absent;
     std::string bytes;   // when Read
+    // When Read: its owner may not write it (the read-only attribute of a
+    // Windows file, which the profile and file functions do not write
+    // through).
+    bool readOnly = false;
 };
 FileContents ReadFileIfPresent(const std::filesystem::path& file);
 

@@ -61,5 +61,5 @@ long CMircConfig::Backup() {
 long CMircConfig::Restore() {
     const auto ini = MircIni("mIRC");
     if (!ini) return 0;
-    return configfiles::RestoreFile(configfiles::BackupFile("mirc.ini"), ini) ? 0 : 1;
+    return configfiles::RestoreFile(configfiles::BackupFile("mirc.ini"), ini, configfiles::SectionPutBack("socks")) ? 0 : 1;
 }

@@ -14,8 +14,9 @@ public:
     // or mirc.ini cannot be written.
     long SetToKV(eProxyType type, int, const char* startingAddress, unsigned int port, const char* address);
     // An exact copy of mirc.ini, or a note that there was none
-    // (configfiles::BackUpFile), and its way back. 0, doing nothing, when
-    // mIRC's folder is unknown; 1 when either cannot be done.
+    // (configfiles::BackUpFile); the way back gives the [socks] section of
+    // the copy and keeps the rest of mirc.ini as mIRC left it. 0, doing
+    // nothing, when mIRC's folder is unknown; 1 when either cannot be done.
     long Backup();
     long Restore();
     // 1 when the uninstall entry names mIRC's folder.

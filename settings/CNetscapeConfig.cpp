@@ -1,6 +1,9 @@
 #include "settings/CNetscapeConfig.h"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Root.h"
 #include "platform/SafeFile.h"
@@ -40,6 +43,58 @@ std::string ReplaceProxyLines(std::string_view prefs, std::string_view block) {
     if (!placed) {
         if (!out.empty() && out.back() != '\n') out += "\r\n";
         out += block;
+    }
+    return out;
+}
+
+bool IsProxyLine(std::string_view line) { return line.find(kProxyLine) != std::string_view::npos; }
+
+// The lines of text, each with its line end.
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        const std::size_t length = nl == std::string_view::npos ? text.size() : nl + 1;
+        lines.push_back(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return lines;
+}
+
+std::string_view WithoutEnd(std::string_view line) {
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
+
+// prefs.js now with the proxy lines of original in place of its own. When
+// every other line reads as in original, that is original itself; else (the
+// browser wrote its preferences meanwhile) each proxy line of original goes
+// after as many other lines as it followed there.
+std::string PutBackProxyLines(std::string_view original, std::string_view current) {
+    std::vector<std::string_view> others;
+    for (const std::string_view line : Lines(current)) {
+        if (!IsProxyLine(line)) others.push_back(line);
+    }
+    std::vector<std::pair<std::size_t, std::string_view>> proxy;   // {other lines before it, line}
+    std::vector<std::string_view> originalOthers;
+    for (const std::string_view line : Lines(original)) {
+        if (IsProxyLine(line)) proxy.emplace_back(originalOthers.size(), line);
+        else originalOthers.push_back(line);
+    }
+    const bool othersAsBefore = std::equal(others.begin(), others.end(), originalOthers.begin(), originalOthers.end(),
+                                           [](std::string_view a, std::string_view b) { return WithoutEnd(a) == WithoutEnd(b); });
+    if (othersAsBefore) return std::string(original);
+
+    std::string out;
+    const auto append = [&out](std::string_view line) {
+        if (!out.empty() && out.back() != '\n') out += "\r\n";
+        out += line;
+    };
+    std::size_t next = 0;
+    for (std::size_t i = 0; i <= others.size(); ++i) {
+        while (next < proxy.size() && std::min(proxy[next].first, others.size()) == i) append(proxy[next++].second);
+        if (i < others.size()) append(others[i]);
     }
     return out;
 }
@@ -95,8 +150,9 @@ long CNetscapeConfig::SetToKV(eProxyType type, const char* address, unsigned lon
     WriteProxyConfSection(block, type, address, port);
     // A prefs.js that is there but cannot be read is left alone: the block
     // alone in its place would lose every other preference.
+    // A read-only one (a user's locked preferences) is not ours to rewrite.
     const platform::FileContents prefs = platform::ReadFileIfPresent(m_JSFileName);
-    if (prefs.state == platform::FileContents::State::Unreadable) return 1;
+    if (prefs.state == platform::FileContents::State::Unreadable || prefs.readOnly) return 1;
     return platform::WriteFileAtomic(m_JSFileName, ReplaceProxyLines(prefs.bytes, block)) ? 0 : 1;
 }
 
@@ -111,5 +167,5 @@ long CNetscapeConfig::Restore() {
     SetBkupFileName();
     SetJSFileName();
     using configfiles::KnownPath;
-    return configfiles::RestoreFile(KnownPath(m_BkupFileName), KnownPath(m_JSFileName)) ? 0 : 1;
+    return configfiles::RestoreFile(KnownPath(m_BkupFileName), KnownPath(m_JSFileName), PutBackProxyLines) ? 0 : 1;
 }

@@ -15,9 +15,11 @@ public:
     // at its end when it has none) and drops the other proxy lines; every
     // other byte stays. The file is replaced whole through a temporary file.
     // E_FAIL when Netscape is not installed; 1 when prefs.js is not found,
-    // cannot be read or cannot be replaced (it is then untouched).
+    // cannot be read, is read-only or cannot be replaced (it is then
+    // untouched).
     long SetToKV(eProxyType type, const char* address, unsigned long port);
-    // An exact copy of prefs.js (configfiles::BackUpFile) and its way back.
+    // An exact copy of prefs.js (configfiles::BackUpFile); the way back gives
+    // the proxy lines of the copy and keeps the browser's other preferences.
     // 1 when prefs.js is not found or either cannot be done.
     long Backup();
     long Restore();

@@ -37,7 +37,8 @@ long COperaConfig::Backup() {
 long COperaConfig::Restore() {
     if (!IsInstalled()) return platform::E_FAIL;
     using configfiles::KnownPath;
-    return configfiles::RestoreFile(KnownPath(m_OperaBackupFileName), KnownPath(m_OperaFileName)) ? 0 : 1;
+    return configfiles::RestoreFile(KnownPath(m_OperaBackupFileName), KnownPath(m_OperaFileName),
+                                   configfiles::SectionPutBack("Proxy")) ? 0 : 1;
 }
 
 long COperaConfig::SetToKV(eProxyType type, const char* address, unsigned long port) {

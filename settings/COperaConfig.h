@@ -16,8 +16,9 @@ public:
     // or written.
     long SetToKV(eProxyType type, const char* address, unsigned long port);
     // An exact copy of opera6.ini, or a note that there was none
-    // (configfiles::BackUpFile), and its way back. E_FAIL when Opera is not
-    // installed; 1 when either cannot be done.
+    // (configfiles::BackUpFile); the way back gives the [Proxy] section of
+    // the copy and keeps the rest of opera6.ini as Opera left it. E_FAIL
+    // when Opera is not installed; 1 when either cannot be done.
     long Backup();
     long Restore();
     // Also sets both paths.

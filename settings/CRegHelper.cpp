@@ -3,14 +3,35 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <mutex>
+#include <optional>
+#include <utility>
 
+#include "platform/Root.h"
+#include "platform/SafeFile.h"
 #include "settings/TextLimits.h"
 
 namespace {
 
 constexpr const char* kCountValue = "Count";
+
+// Any object inside this library: its address names the library's file.
+const int kModuleAnchor = 0;
+
+std::mutex g_shippedMutex;
+std::filesystem::path g_shippedFolder;   // guarded by g_shippedMutex; empty: beside the library
+
+std::filesystem::path ShippedFolder() {
+    const std::lock_guard lock(g_shippedMutex);
+    return g_shippedFolder.empty() ? platform::ModuleFolder(&kModuleAnchor) : g_shippedFolder;
+}
+
+// The file in the current folder, else, for a bare name, the one shipped.
+std::optional<std::string> ListFileText(const std::filesystem::path& name) {
+    if (auto text = platform::ReadWholeFile(name)) return text;
+    if (name.empty() || name.has_parent_path()) return std::nullopt;
+    return platform::ReadWholeFile(ShippedFolder() / name);
+}
 
 // "%.4d": "0000", "0001", ... (wider once past 9999).
 std::string EntryName(platform::DWORD index) {
@@ -87,9 +108,9 @@ bool CRegHelper::utl_QueryStringValue(const platform::RegKey& key, std::string_v
 
 std::vector<std::string> CRegHelper::ReadListFile(const char* fileName) {
     std::vector<std::string> entries;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return entries;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto read = ListFileText(fileName ? fileName : "");
+    if (!read) return entries;
+    std::string text = std::move(*read);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
 
@@ -103,3 +124,10 @@ std::vector<std::string> CRegHelper::ReadListFile(const char* fileName) {
     }
     return entries;
 }
+
+namespace listfiles_test {
+void SetShippedFolder(const std::filesystem::path& folder) {
+    const std::lock_guard lock(g_shippedMutex);
+    g_shippedFolder = folder;
+}
+}  // namespace listfiles_test

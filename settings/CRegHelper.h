@@ -3,6 +3,7 @@
 // with a "Count" and one value per entry ("0000", "0001", ...), and bounded
 // string reads.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,18 @@ public:
     static bool utl_QueryStringValue(const platform::RegKey& key, std::string_view name,
                                      std::string& value, platform::DWORD bufferSize);
 
-    // A default list file, opened by its bare name in the current folder:
-    // the whole text trimmed and lower-cased, one entry per line, "\r" and
-    // surrounding blanks dropped, empty lines skipped, the last line kept
-    // with or without a final newline. An unreadable file gives no entries.
+    // A default list file, opened by its bare name in the current folder,
+    // else in the folder the program ships it in (beside this library), so
+    // that a program started from elsewhere (at log-on, from a launcher)
+    // still has its lists: the whole text trimmed and lower-cased, one entry
+    // per line, "\r" and surrounding blanks dropped, empty lines skipped, the
+    // last line kept with or without a final newline. An unreadable file
+    // gives no entries.
     static std::vector<std::string> ReadListFile(const char* fileName);
 };
+
+namespace listfiles_test {
+// Until cleared (an empty path), the shipped lists are looked for in this
+// folder instead of beside the library.
+void SetShippedFolder(const std::filesystem::path& folder);
+}  // namespace listfiles_test

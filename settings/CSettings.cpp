@@ -1,8 +1,12 @@
 #include "settings/CSettings.h"
 
-#include <optional>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ProgramLog.h"
+#include "settings/CRegHelper.h"
 #include "settings/TextLimits.h"
 
 std::string CSettings::mRunningApp = kDefaultRunningApp;
@@ -20,53 +24,90 @@ void EnsureRunningApp() {
     if (CSettings::mRunningApp.empty()) CSettings::mRunningApp = kDefaultRunningApp;
 }
 
-// What cannot be read back whole: the first text of the object that does not
-// fit the buffer it is read with, or nothing.
-std::optional<std::string> FirstUnstorableText(const CSettings& s) {
-    const struct {
-        const char* name;
-        const std::string& text;
-        platform::DWORD buffer;
-    } texts[] = {
-        {"_BLOCK_STR_TITLE", s.getFiltrationSettings()->mInFiltration.mBlockTitle, textlimits::kTitle},
-        {"_USER_IP", s.getPrivacySettings()->mUserIP, textlimits::kAddress},
-        {"_LISTENER_IP", s.getPrivacySettings()->mListenerIP, textlimits::kAddress},
-        {"_STARTING_IP", s.getGeneralSettings()->mStartingIP, textlimits::kAddress},
-        {"_FIRE_WALL_IP", s.getGeneralSettings()->mFireWallIP, textlimits::kAddress},
-        {"_AUTO_KAZAA_SERVER_ADDRESS", s.getSysConfig()->mAutoKazaaServerAddress, textlimits::kAddress},
-        {"_AUTO_KAZAA_SERVER_USR_NAME", s.getSysConfig()->mAutoKazaaServerUserName, textlimits::kAddress},
-        {"_AUTO_KAZAA_SERVER_USR_PWD", s.getSysConfig()->mAutoKazaaServerPassword, textlimits::kPassword},
-        {"_URL_SOURCE", s.getHunterSettings()->mURL, textlimits::kHunterUrl},
-        {"_LOCAL_URL", s.getHunterSettings()->mLocalURL, textlimits::kHunterUrl},
-        {"_KAVELIN_URL", s.getHunterSettings()->mKavelinURL, textlimits::kHunterUrl},
+// A text of the object with where it is stored and the buffer it is read
+// back with.
+struct StoredText {
+    const char* key;   // below the root
+    const char* name;
+    std::string& text;
+    platform::DWORD buffer;
+};
+
+std::vector<StoredText> Texts(CSettings& s) {
+    return {
+        {"Filteration\\Incoming", "_BLOCK_STR_TITLE", s.getFiltrationSettings()->mInFiltration.mBlockTitle,
+         textlimits::kTitle},
+        {"Privacy", "_USER_IP", s.getPrivacySettings()->mUserIP, textlimits::kAddress},
+        {"Privacy", "_LISTENER_IP", s.getPrivacySettings()->mListenerIP, textlimits::kAddress},
+        {"General", "_STARTING_IP", s.getGeneralSettings()->mStartingIP, textlimits::kAddress},
+        {"General", "_FIRE_WALL_IP", s.getGeneralSettings()->mFireWallIP, textlimits::kAddress},
+        {"Auto", "_AUTO_KAZAA_SERVER_ADDRESS", s.getSysConfig()->mAutoKazaaServerAddress, textlimits::kAddress},
+        {"Auto", "_AUTO_KAZAA_SERVER_USR_NAME", s.getSysConfig()->mAutoKazaaServerUserName, textlimits::kAddress},
+        {"Auto", "_AUTO_KAZAA_SERVER_USR_PWD", s.getSysConfig()->mAutoKazaaServerPassword, textlimits::kPassword},
+        {"Hunter", "_URL_SOURCE", s.getHunterSettings()->mURL, textlimits::kHunterUrl},
+        {"Hunter", "_LOCAL_URL", s.getHunterSettings()->mLocalURL, textlimits::kHunterUrl},
+        {"Hunter", "_KAVELIN_URL", s.getHunterSettings()->mKavelinURL, textlimits::kHunterUrl},
     };
-    for (const auto& t : texts) {
-        if (t.text.size() >= t.buffer) {
-            return std::string(t.name) + " holds " + std::to_string(t.text.size()) + " characters, and at most " +
-                   std::to_string(t.buffer - 1) + " can be read back";
-        }
-    }
-    const CFiltrationSettings& filtration = *s.getFiltrationSettings();
-    const struct {
-        const char* name;
-        const std::vector<std::string>& list;
-    } lists[] = {
+}
+
+std::vector<std::pair<const char*, std::vector<std::string>&>> Lists(CSettings& s) {
+    CFiltrationSettings& filtration = *s.getFiltrationSettings();
+    return {
         {"AllowedServerList", filtration.mInFiltration.mBanners.mAllowedServerList},
         {"BlockedServerList", filtration.mInFiltration.mBanners.mBlockedServerList},
         {"CustomServerList", filtration.mInFiltration.mBanners.mCustomServerList},
         {"ServerStopList", filtration.mOutFiltration.mServerStopList},
     };
-    for (const auto& l : lists) {
-        for (const std::string& entry : l.list) {
-            if (entry.size() >= textlimits::kListEntry) {
-                return std::string(l.name) + " holds an entry of " + std::to_string(entry.size()) +
-                       " characters, and at most " + std::to_string(textlimits::kListEntry - 1) +
-                       " can be read back";
-            }
+}
+
+// The text stored for t, as a read gives it.
+std::string StoredValue(const StoredText& t) {
+    platform::RegKey key;
+    std::string value;
+    if (key.Open(platform::HKEY_CURRENT_USER, RootPath() + "\\" + t.key, platform::KEY_READ) ==
+        platform::ERROR_SUCCESS) {
+        CRegHelper::utl_QueryStringValue(key, t.name, value, t.buffer);
+    }
+    return value;
+}
+
+// While it lives, the texts and list entries of the object that could not be
+// read back whole stand aside: each such text holds what is stored for it,
+// and each list is without such entries, so that a save stores everything
+// else and keeps what was stored for them. The object gets them back after.
+class UnstorableAside {
+public:
+    explicit UnstorableAside(CSettings& s) {
+        for (const StoredText& t : Texts(s)) {
+            if (t.text.size() < t.buffer) continue;
+            platform::LogNotice(std::string("The value ") + t.name + " was not stored: it holds " +
+                                std::to_string(t.text.size()) + " characters, and at most " +
+                                std::to_string(t.buffer - 1) + " can be read back; it keeps what was stored before.");
+            m_Texts.emplace_back(t.text, std::exchange(t.text, StoredValue(t)));
+        }
+        for (const auto& [name, list] : Lists(s)) {
+            const auto unfit = [](const std::string& entry) { return entry.size() >= textlimits::kListEntry; };
+            if (std::none_of(list.begin(), list.end(), unfit)) continue;
+            platform::LogNotice(std::string("The list ") + name + " was stored without its entries of " +
+                                std::to_string(textlimits::kListEntry) +
+                                " characters or more, which cannot be read back.");
+            m_Lists.emplace_back(list, list);
+            std::erase_if(list, unfit);
         }
     }
-    return std::nullopt;
-}
+    ~UnstorableAside() {
+        for (auto& [field, typed] : m_Texts) field = std::move(typed);
+        for (auto& [field, typed] : m_Lists) field = std::move(typed);
+    }
+    UnstorableAside(const UnstorableAside&) = delete;
+    UnstorableAside& operator=(const UnstorableAside&) = delete;
+
+    bool Empty() const { return m_Texts.empty() && m_Lists.empty(); }
+
+private:
+    std::vector<std::pair<std::string&, std::string>> m_Texts;
+    std::vector<std::pair<std::vector<std::string>&, std::vector<std::string>>> m_Lists;
+};
 
 }  // namespace
 
@@ -106,12 +147,10 @@ void CSettings::SetToPersonalDefaults() {
 bool CSettings::SetRegistry() {
     EnsureRunningApp();
     // A text longer than its read-back buffer would come back empty at the
-    // next read: nothing is stored rather than that.
-    if (const auto text = FirstUnstorableText(*this)) {
-        platform::LogNotice("The settings were not stored: " + *text);
-        return false;
-    }
+    // next read: it keeps what was stored for it, everything else is stored,
+    // and the result says that not all was.
     platform::RegistryBatch batch;
+    const UnstorableAside aside(*this);
     bool written = true;
     try {
         // A root that cannot be made leaves the key closed: the sections
@@ -128,7 +167,7 @@ bool CSettings::SetRegistry() {
         written = false;
     }
     // A save that fails (a full disk) leaves the old file and says so.
-    return batch.Commit() == platform::ERROR_SUCCESS && written;
+    return batch.Commit() == platform::ERROR_SUCCESS && written && aside.Empty();
 }
 
 bool CSettings::QueryRegistry() {

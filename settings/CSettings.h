@@ -47,10 +47,12 @@ public:
     void SetToPersonalDefaults();
 
     // Writes every section below the root key, in one save. False, with
-    // nothing stored, when a text is too long to be read back whole (the
-    // program log names it) or the save fails (a full disk: the stored
-    // settings stay as they were); false also when a section fails hard (the
-    // Hunter key cannot be made), and what was written then stays.
+    // nothing stored, when the save fails (a full disk: the stored settings
+    // stay as they were). False, with everything else stored, when a text is
+    // too long to be read back whole: it keeps what was stored for it (a list
+    // is stored without such entries) and the program log names it; the
+    // object keeps the text. False also when a section fails hard (the Hunter
+    // key cannot be made), and what was written then stays.
     bool SetRegistry();
     // Reads every section, all from one save of the hive. When the root key
     // is missing (first run) the lists are filled from their default files

@@ -39,5 +39,6 @@ long CWSFTPConfig::Backup() {
 }
 
 long CWSFTPConfig::Restore() {
-    return configfiles::RestoreFile(configfiles::BackupFile("firewall.ini"), WsFtpIni()) ? 0 : 1;
+    return configfiles::RestoreFile(configfiles::BackupFile("firewall.ini"), WsFtpIni(),
+                                   configfiles::SectionPutBack("firewall")) ? 0 : 1;
 }

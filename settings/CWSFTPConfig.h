@@ -15,9 +15,10 @@ public:
     // WS_FTP.ini cannot be written.
     long SetToKV(int, const char* startingAddress, unsigned int port, eProxyType type);
     // An exact copy of WS_FTP.ini, or a note that there was none
-    // (configfiles::BackUpFile), and its way back. Backup: 1 when WS_FTP's
-    // uninstall entry has no readable "UninstallString"; both: 1 when they
-    // cannot be done.
+    // (configfiles::BackUpFile); the way back gives the [firewall] section of
+    // the copy and keeps the rest of WS_FTP.ini as it is. Backup: 1 when
+    // WS_FTP's uninstall entry has no readable "UninstallString"; both: 1
+    // when they cannot be done.
     long Backup();
     long Restore();
     int IsInstalled();

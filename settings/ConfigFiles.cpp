@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/IniFile.h"
 #include "platform/NoCasePath.h"
 #include "platform/Root.h"
 #include "platform/SafeFile.h"
@@ -53,10 +54,32 @@ bool BackUpFile(const std::optional<fs::path>& client, const std::optional<fs::p
     return configkeys::SetFlag(NoFileKey(), name, false) && platform::CopyFileAtomic(*client, *backup);
 }
 
-bool RestoreFile(const std::optional<fs::path>& backup, const std::optional<fs::path>& client) {
+bool RestoreFile(const std::optional<fs::path>& backup, const std::optional<fs::path>& client,
+                 const PutBack& putBack) {
     if (!client || !backup) return false;
-    if (configkeys::IsFlagSet(NoFileKey(), backup->filename().string())) return platform::RemoveFileDurably(*client);
-    return platform::CopyFileAtomic(*backup, *client);
+    const bool hadNoFile = configkeys::IsFlagSet(NoFileKey(), backup->filename().string());
+    std::string original;
+    if (!hadNoFile) {
+        auto bytes = platform::ReadWholeFile(*backup);
+        if (!bytes) return false;
+        original = std::move(*bytes);
+    }
+    const platform::FileContents current = platform::ReadFileIfPresent(*client);
+    switch (current.state) {
+    case platform::FileContents::State::Unreadable: return false;
+    case platform::FileContents::State::Absent: return hadNoFile || platform::CopyFileAtomic(*backup, *client);
+    case platform::FileContents::State::Read: break;
+    }
+    const std::string restored = putBack(original, current.bytes);
+    if (hadNoFile && restored.empty()) return platform::RemoveFileDurably(*client);
+    if (!hadNoFile && restored == original) return platform::CopyFileAtomic(*backup, *client);
+    return restored == current.bytes || platform::WriteFileAtomic(*client, restored);
+}
+
+PutBack SectionPutBack(std::string section) {
+    return [section = std::move(section)](std::string_view original, std::string_view current) {
+        return platform::RestoreProfileSection(section, original, current);
+    };
 }
 
 }  // namespace configfiles

@@ -9,6 +9,7 @@
 // so that the restore removes the file the relay made.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +36,23 @@ std::optional<std::filesystem::path> KnownPath(const std::string& path);
 bool BackUpFile(const std::optional<std::filesystem::path>& client,
                 const std::optional<std::filesystem::path>& backup);
 
-// Puts backup back over client: the copy, or, when the client had no file,
-// the client's file removed. False when a path is unknown, there is no
-// backup, or it cannot be put back (client is then as it was).
+// The client's file with the part a configurator changed as it stands in
+// the backup: putBack(backup's bytes, file's bytes now). It keeps everything
+// else of the file now, since the program may have written to it while it
+// used the relay, and gives the backup byte for byte when the file is as
+// the configurator left it. A client that had no file has "" as its backup.
+using PutBack = std::function<std::string(std::string_view original, std::string_view current)>;
+
+// Gives client its own part back from backup (putBack). A file that is then
+// exactly the backup becomes the backup's copy, with its permission bits; a
+// file that is then empty and was not there at the backup is removed; a file
+// the program removed meanwhile is the backup's copy again. False when a
+// path is unknown, there is no backup, or the file cannot be read or put
+// back (client is then as it was).
 bool RestoreFile(const std::optional<std::filesystem::path>& backup,
-                 const std::optional<std::filesystem::path>& client);
+                 const std::optional<std::filesystem::path>& client, const PutBack& putBack);
+
+// putBack of a configurator that rewrites one INI section.
+PutBack SectionPutBack(std::string section);
 
 }  // namespace configfiles

@@ -1,7 +1,7 @@
 #pragma once
 // The buffers the settings texts are read back with, terminating zero
 // included: a text of this many bytes or more cannot be read back whole, so
-// it is never stored (CSettings::SetRegistry refuses the whole save).
+// it is never stored (CSettings::SetRegistry keeps what was stored for it).
 
 #include "platform/Types.h"
 

@@ -194,6 +194,31 @@ TEST_F(FileConfiguratorsTest, FileThatCannotBeReadIsNeverReplaced) {
     }
 }
 
+// A file its user made read-only (a locked prefs.js, say) is not the relay's
+// to rewrite, as the Windows profile and file functions refuse it too; its
+// backup stays replaceable, so the program can be pointed at the relay once
+// it is writable again.
+TEST_F(FileConfiguratorsTest, ReadOnlyFileIsNeverRewritten) {
+    SeedUserPrograms();
+    FileConfigurators c;
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const FileProgram& p : c.All()) {
+        const std::string user = Dump(p.program);
+        fs::permissions(p.file, readOnly);
+        EXPECT_EQ(p.backup(), 0) << Name(p.program);
+        EXPECT_NE(p.point(), 0) << Name(p.program);
+        EXPECT_EQ(Dump(p.program), user) << Name(p.program);
+        EXPECT_EQ(Mode(p.file), readOnly) << Name(p.program);
+
+        fs::permissions(p.file, readOnly | fs::perms::owner_write);
+        EXPECT_EQ(p.backup(), 0) << Name(p.program);
+        EXPECT_EQ(p.point(), 0) << Name(p.program);
+        EXPECT_NE(Dump(p.program), user) << Name(p.program);
+        EXPECT_EQ(p.restore(), 0) << Name(p.program);
+        EXPECT_EQ(Dump(p.program), user) << Name(p.program);
+    }
+}
+
 TEST_F(FileConfiguratorsTest, FileMissingAtBackupIsRemovedAtRestore) {
     SeedUserPrograms();
     FileConfigurators c;

@@ -31,8 +31,8 @@ struct SectionCase {
     const char* after;
 };
 
-TEST_F(PlatformFilesTest, WritesSectionKeepingEveryOtherByte) {
-    const SectionCase cases[] = {
+const std::vector<SectionCase>& SectionCases() {
+    static const std::vector<SectionCase> cases = {
         {"body replaced, neighbours kept", "; top\r\n[a]\r\nx=1\r\n[b]\r\ny=2\r\n[c]\nz=3\n", "b", {"k=v", "w"},
          "; top\r\n[a]\r\nx=1\r\n[b]\r\nk=v\r\nw\r\n[c]\nz=3\n"},
         {"section matched without case", "[Proxy]\r\nold=1\r\n", "PROXY", {"new=2"}, "[Proxy]\r\nnew=2\r\n"},
@@ -47,12 +47,25 @@ TEST_F(PlatformFilesTest, WritesSectionKeepingEveryOtherByte) {
         {"comments in other sections kept", "[a]\r\n; note\r\n[b]\r\n;x\r\n", "b", {"y"}, "[a]\r\n; note\r\n[b]\r\ny\r\n"},
         {"file created", nullptr, "firewall", {"host=127.0.0.1"}, "[firewall]\r\nhost=127.0.0.1\r\n"},
         {"empty file", "", "a", {"x"}, "[a]\r\nx\r\n"},
+        {"line ends of one byte", "[a]\nx=1\n\n[b]\ny\n", "a", {"z"}, "[a]\nz\r\n\n[b]\ny\n"},
+        {"header without body at the end", "x\r\n[a]\r\n", "a", {"y"}, "x\r\n[a]\r\ny\r\n"},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+TEST_F(PlatformFilesTest, WritesSectionKeepingEveryOtherByte) {
+    for (const auto& c : SectionCases()) {
         fs::remove(Ini());
         if (c.before) kvtest::WriteFile(Ini(), c.before);
         ASSERT_TRUE(platform::WritePrivateProfileSection(c.section, c.lines, Ini())) << c.what;
         EXPECT_EQ(kvtest::ReadFile(Ini()), c.after) << c.what;
+    }
+}
+
+TEST_F(PlatformFilesTest, SectionRestoreUndoesEveryWriteByteForByte) {
+    for (const auto& c : SectionCases()) {
+        const std::string before = c.before ? c.before : "";
+        EXPECT_EQ(platform::RestoreProfileSection(c.section, before, c.after), before) << c.what;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "ConfigFixture.h"
 #include "GoldenConfig.h"
@@ -119,6 +121,58 @@ TEST_F(PrefsKeeperTest, RestoreAfterUserChangedAProgramTakesNewBackup) {
     keeper.SetAutoConfigSettings(s);
     keeper.RestoreConfiguration(s.getSysConfig());
     EXPECT_EQ(Dump(Program::Mirc), changed);
+}
+
+// The programs write their files while the relay runs (mIRC its channels,
+// the browsers every preference); the stop gives back their proxy part only.
+TEST_F(PrefsKeeperTest, StopKeepsWhatProgramsWroteToTheirFilesMeanwhile) {
+    struct Edit {
+        std::string_view from;
+        std::string_view to;
+    };
+    struct Case {
+        Program program;
+        fs::path (*file)();
+        bool fileAtStart;
+        std::vector<Edit> edits;   // "" from: to is added at the end
+    };
+    const Case cases[] = {
+        {Program::Netscape, PrefsFile, true,
+         {{"example.org", "example.net"}, {"", "user_pref(\"browser.new\", 2);\r\n"}}},
+        {Program::Opera, OperaFile, true,
+         {{"Directory=\r\n", "Directory=C:\\lng\r\n"}, {"7.11", "7.23"}}},
+        {Program::Mirc, MircFile, true, {{"user=someone", "user=newnick"}, {"", "\r\n[channels]\r\nn0=#chat\r\n"}}},
+        {Program::WSFTP, WsFtpFile, true, {{"[WS_FTP]", "[Recent]\r\nsite=ftp.example.org\r\n[WS_FTP]"}}},
+        {Program::Mirc, MircFile, false, {{"", "[mirc]\r\nuser=new\r\n"}}},
+        {Program::Opera, OperaFile, false, {{"", "[Install]\r\nNewest Used Version=7.23\r\n"}}},
+    };
+    const auto apply = [](std::string text, const std::vector<Edit>& edits) {
+        for (const Edit& edit : edits) {
+            if (edit.from.empty()) {
+                text += edit.to;
+            } else {
+                const std::size_t at = text.find(edit.from);
+                EXPECT_NE(at, std::string::npos) << edit.from;
+                if (at != std::string::npos) text.replace(at, edit.from.size(), edit.to);
+            }
+        }
+        return text;
+    };
+    for (const Case& c : cases) {
+        kvtest::TempRoot fresh;
+        SeedUserPrograms();
+        const std::string original = c.fileAtStart ? Dump(c.program) : std::string();
+        if (!c.fileAtStart) fs::remove(c.file());
+        CSettings s = RelaySettings(2, Only({c.program}));
+        CPrefsKeeper keeper;
+        keeper.SetAutoConfigSettings(s);
+        const std::string pointed = Dump(c.program);
+        ASSERT_NE(pointed, original) << Name(c.program);
+        kvtest::WriteFile(c.file(), apply(pointed, c.edits));
+        keeper.RestoreConfiguration(s.getSysConfig());
+        EXPECT_EQ(Dump(c.program), apply(original, c.edits))
+            << Name(c.program) << (c.fileAtStart ? "" : ", no file at start");
+    }
 }
 
 TEST_F(PrefsKeeperTest, RestoreLeavesProgramsNeverPointedAtTheRelayAlone) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "settings/CRegHelper.h"
+
 namespace settingstest {
 namespace fs = std::filesystem;
 
@@ -210,12 +212,15 @@ void SettingsTest::SetUp() {
     CSettings::mRunningApp = kDefaultRunningApp;
     CSettings::mAppName = eKavelinP;
     platform::registry_test::ClearDenials();
+    // The lists a test writes to its working folder are the only ones there.
+    listfiles_test::SetShippedFolder(folder_.path());
 }
 
 void SettingsTest::TearDown() {
     CSettings::mRunningApp = kDefaultRunningApp;
     CSettings::mAppName = eKavelinP;
     platform::registry_test::ClearDenials();
+    listfiles_test::SetShippedFolder({});
 }
 
 platform::RegKey OpenSettingsKey(std::string_view below) {

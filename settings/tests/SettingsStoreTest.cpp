@@ -25,46 +25,63 @@ protected:
     std::string Log() const { return kvtest::ReadFile(root() / "program/Kavelin.log"); }
 };
 
-TEST_F(SettingsStore, TextsThatCouldNotBeReadBackWholeAreNeverStored) {
+// The panel applies whatever the user typed: a text too long to be read back
+// must not cost the user every other change of that apply.
+TEST_F(SettingsStore, TextThatCouldNotBeReadBackWholeKeepsItsStoredValueAndTheRestIsStored) {
     const struct {
         const char* value;
         std::size_t readable;   // the longest text that reads back
         TextOf field;
+        const char* keeps;      // what the field reads afterwards; null: what was stored
     } cases[] = {
-        {"_USER_IP", 19, [](CSettings& s) -> std::string& { return s.getPrivacySettings()->mUserIP; }},
-        {"_LISTENER_IP", 19, [](CSettings& s) -> std::string& { return s.getPrivacySettings()->mListenerIP; }},
-        {"_STARTING_IP", 19, [](CSettings& s) -> std::string& { return s.getGeneralSettings()->mStartingIP; }},
-        {"_FIRE_WALL_IP", 19, [](CSettings& s) -> std::string& { return s.getGeneralSettings()->mFireWallIP; }},
+        {"_USER_IP", 19, [](CSettings& s) -> std::string& { return s.getPrivacySettings()->mUserIP; }, nullptr},
+        {"_LISTENER_IP", 19, [](CSettings& s) -> std::string& { return s.getPrivacySettings()->mListenerIP; },
+         nullptr},
+        {"_STARTING_IP", 19, [](CSettings& s) -> std::string& { return s.getGeneralSettings()->mStartingIP; },
+         nullptr},
+        {"_FIRE_WALL_IP", 19, [](CSettings& s) -> std::string& { return s.getGeneralSettings()->mFireWallIP; },
+         nullptr},
         {"_AUTO_KAZAA_SERVER_ADDRESS", 19,
-         [](CSettings& s) -> std::string& { return s.getSysConfig()->mAutoKazaaServerAddress; }},
+         [](CSettings& s) -> std::string& { return s.getSysConfig()->mAutoKazaaServerAddress; }, nullptr},
         {"_AUTO_KAZAA_SERVER_USR_NAME", 19,
-         [](CSettings& s) -> std::string& { return s.getSysConfig()->mAutoKazaaServerUserName; }},
+         [](CSettings& s) -> std::string& { return s.getSysConfig()->mAutoKazaaServerUserName; }, nullptr},
         {"_AUTO_KAZAA_SERVER_USR_PWD", 49,
-         [](CSettings& s) -> std::string& { return s.getSysConfig()->mAutoKazaaServerPassword; }},
-        {"_URL_SOURCE", 255, [](CSettings& s) -> std::string& { return s.getHunterSettings()->mURL; }},
-        {"_LOCAL_URL", 255, [](CSettings& s) -> std::string& { return s.getHunterSettings()->mLocalURL; }},
-        {"_KAVELIN_URL", 255, [](CSettings& s) -> std::string& { return s.getHunterSettings()->mKavelinURL; }},
+         [](CSettings& s) -> std::string& { return s.getSysConfig()->mAutoKazaaServerPassword; }, nullptr},
+        {"_URL_SOURCE", 255, [](CSettings& s) -> std::string& { return s.getHunterSettings()->mURL; }, nullptr},
+        {"_LOCAL_URL", 255, [](CSettings& s) -> std::string& { return s.getHunterSettings()->mLocalURL; }, nullptr},
+        {"_KAVELIN_URL", 255, [](CSettings& s) -> std::string& { return s.getHunterSettings()->mKavelinURL; },
+         nullptr},
         {"_BLOCK_STR_TITLE", 258,
-         [](CSettings& s) -> std::string& { return s.getFiltrationSettings()->mInFiltration.mBlockTitle; }},
+         [](CSettings& s) -> std::string& { return s.getFiltrationSettings()->mInFiltration.mBlockTitle; }, nullptr},
+        // The last entry of a list: the list keeps its other entries.
         {"ServerStopList", 499,
-         [](CSettings& s) -> std::string& { return s.getFiltrationSettings()->mOutFiltration.mServerStopList.back(); }},
-        {"CustomServerList", 499, [](CSettings& s) -> std::string& {
+         [](CSettings& s) -> std::string& { return s.getFiltrationSettings()->mOutFiltration.mServerStopList.back(); },
+         "a.example"},
+        {"CustomServerList", 499,
+         [](CSettings& s) -> std::string& {
              return s.getFiltrationSettings()->mInFiltration.mBanners.mCustomServerList.back();
-         }},
+         },
+         "c.example"},
     };
     CSettings stored;
     stored.getFiltrationSettings()->mOutFiltration.mServerStopList = {"a.example", "b.example"};
-    stored.getFiltrationSettings()->mInFiltration.mBanners.mCustomServerList = {"c.example"};
+    stored.getFiltrationSettings()->mInFiltration.mBanners.mCustomServerList = {"c.example", "d.example"};
+    stored.getGeneralSettings()->setFireWallIP("fw.example");
+    stored.getHunterSettings()->SetLocalURL("/srv/list.html");
     ASSERT_TRUE(stored.SetRegistry());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        const std::string before = Hive();
         CSettings typed = stored;
         typed.getGeneralSettings()->setStartingPort(9000);   // a change beside the long text
-        c.field(typed) = std::string(c.readable + 1, 'x');
+        const std::string tooLong(c.readable + 1, 'x');
+        c.field(typed) = tooLong;
         EXPECT_FALSE(typed.SetRegistry());
-        EXPECT_EQ(Hive(), before) << "something was stored";
-        EXPECT_NE(Log().find(std::string("The settings were not stored: ") + c.value), std::string::npos) << Log();
+        EXPECT_EQ(c.field(typed), tooLong) << "the object lost what was typed";
+        EXPECT_NE(Log().find(c.value), std::string::npos) << Log();
+        CSettings afterLong;
+        ASSERT_TRUE(afterLong.QueryRegistry());
+        EXPECT_EQ(afterLong.getGeneralSettings()->getStartingPort(), 9000u) << "the change beside it was lost";
+        EXPECT_EQ(c.field(afterLong), c.keeps ? std::string(c.keeps) : c.field(stored));
 
         c.field(typed) = std::string(c.readable, 'x');
         ASSERT_TRUE(typed.SetRegistry());

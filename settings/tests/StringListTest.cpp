@@ -50,6 +50,24 @@ TEST_F(StringList, ListFilesReadAsOneLowerCaseEntryPerLine) {
 }
 
 // The build puts the shipped lists beside the libraries and programs.
+// A panel started at log-on or from a launcher runs in the user's home
+// folder: the lists shipped beside the program are read all the same, and a
+// list file in the working folder still comes first.
+TEST_F(StringList, ListFilesNotInTheWorkingFolderAreTheShippedOnes) {
+    listfiles_test::SetShippedFolder({});
+    const List shipped = CRegHelper::ReadListFile("blockedAds.txt");
+    EXPECT_FALSE(shipped.empty());
+    CSettings firstRun;
+    ASSERT_TRUE(firstRun.QueryRegistry());
+    EXPECT_EQ(firstRun.getFiltrationSettings()->mInFiltration.mBanners.mBlockedServerList, shipped);
+    EXPECT_FALSE(firstRun.getFiltrationSettings()->mInFiltration.mBanners.mAllowedServerList.empty());
+    EXPECT_FALSE(firstRun.getFiltrationSettings()->mOutFiltration.mServerStopList.empty());
+
+    kvtest::WriteFile(folder_.path() / "blockedAds.txt", "mine.example\n");
+    EXPECT_EQ(CRegHelper::ReadListFile("blockedAds.txt"), List{"mine.example"});
+    EXPECT_TRUE(CRegHelper::ReadListFile("sub/blockedAds.txt").empty()) << "only bare names are shipped";
+}
+
 TEST_F(StringList, ShippedListFilesLieBesideTheProgramsAndAreReadable) {
     for (const char* name : {"AllowedAds.txt", "blockedAds.txt", "ServerStopList.txt"}) {
         const std::filesystem::path shipped = platform::ProgramImageFolder() / name;
