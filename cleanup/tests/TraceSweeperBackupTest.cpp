@@ -192,6 +192,20 @@ TEST_F(BackupTest, IETypedUrlsRestoreOfMissingFileFailsAndWritesNothing) {
     EXPECT_EQ(Texts(boxes), std::vector<std::string>{"Error:Your IE Typed URL(s) have not been restored"});
 }
 
+// A hive that cannot be saved (a full disk) stores none of the addresses:
+// the restore must say so, not that it succeeded.
+TEST_F(BackupTest, IETypedUrlsRestoreThatCannotBeStoredReportsFailure) {
+    WriteFile(chosen(), "http://a/\nhttp://b/");
+    SetTypedUrls({{"url1", "one"}});
+    FileDialogAnswerer dialogs({chosen()});
+    MessageBoxRecorder boxes;
+    safefile_test::FailTemporaryFiles(true);
+    CTraceSweeper().RestoreItems(BRI_TYPED_URLS, CB_IE);
+    safefile_test::FailTemporaryFiles(false);
+    EXPECT_EQ(Texts(boxes), std::vector<std::string>{"Error:Your IE Typed URL(s) have not been restored"});
+    EXPECT_EQ(TypedUrls(), (std::map<std::string, std::string>{{"url1", "one"}}));
+}
+
 TEST_F(BackupTest, OperaTypedUrlsBackupHoldsBothFilesBehindTheirLengths) {
     InstallOpera();
     const std::string dir("dir\n\r\x1a\0end", 11);
