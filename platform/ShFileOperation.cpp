@@ -47,6 +47,9 @@ bool CopyEntry(const fs::path& from, const fs::path& to) {
     const fs::file_status target = fs::symlink_status(to, ec);
     if (fs::is_symlink(target)) return false;
     if (!fs::is_directory(source)) {
+        // A folder in the file's place would take the copy inside it, past
+        // the checks above.
+        if (fs::is_directory(target)) return false;
         fs::copy(from, to, fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, ec);
         return !ec;
     }

@@ -54,6 +54,9 @@ TEST_F(FileManipTest, CopiesNeverWriteThroughALinkInTheTargetsPlace) {
     fs::create_symlink(outside() / "secret.txt", profile() / "to" / "src" / "a.txt");
     fs::create_symlink(outside() / "folder", profile() / "to" / "src" / "sub");
     fs::create_symlink(outside() / "secret.txt", profile() / "one.txt");
+    Put(profile() / "src" / "d.txt", "new");
+    fs::create_directories(profile() / "to" / "src" / "d.txt");
+    fs::create_symlink(outside() / "secret.txt", profile() / "to" / "src" / "d.txt" / "d.txt");
 
     EXPECT_EQ(0, CFileManip::Copy(P("src/a.txt"), P("one.txt"), 1));
     EXPECT_EQ(0, CFileManip::XCopy(P("src"), P("to"), 1));
