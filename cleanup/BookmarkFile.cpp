@@ -235,6 +235,9 @@ std::optional<std::vector<BookmarkItem>> ReadBookmarkHtml(std::string_view html)
     // ever grows, so the outer ones never move.
     std::vector<std::vector<BookmarkItem>*> open;
     std::size_t flattened = 0;  // lists opened past the depth limit
+    // A file cut short (a copy that did not finish) never closes its
+    // outermost list; what it holds is only part of the bookmarks.
+    bool topOpened = false, topClosed = false;
     std::optional<std::string> folder;  // a heading still waiting for its list
     const auto current = [&] { return open.empty() ? &top : open.back(); };
     const auto settleFolder = [&] {
@@ -251,6 +254,7 @@ std::optional<std::vector<BookmarkItem>> ReadBookmarkHtml(std::string_view html)
         } else if (tag->name == "DL") {
             if (open.empty() && !folder) {
                 open.push_back(&top);
+                topOpened = true;
             } else if (folder && open.size() < kMaxBookmarkDepth) {
                 current()->push_back(BookmarkItem{*folder, {}, {}});
                 open.push_back(&current()->back().children);
@@ -264,6 +268,8 @@ std::optional<std::vector<BookmarkItem>> ReadBookmarkHtml(std::string_view html)
                 --flattened;
             else if (open.size() > 1)
                 open.pop_back();
+            else
+                topClosed = topOpened;
         } else if (tag->name == "A") {
             settleFolder();
             const std::string url = Decode(Trim(Attribute(tag->attributes, "HREF")));
@@ -272,7 +278,7 @@ std::optional<std::vector<BookmarkItem>> ReadBookmarkHtml(std::string_view html)
         }
     }
     settleFolder();
-    if (!isBookmarkFile) return std::nullopt;
+    if (!isBookmarkFile || !topClosed) return std::nullopt;
     return top;
 }
 

@@ -28,9 +28,10 @@ inline constexpr std::size_t kMaxBookmarkDepth = 64;
 // The whole file for the items of the top level, UTF-8.
 std::string WriteBookmarkHtml(const std::vector<BookmarkItem>& top);
 
-// The items of the top level; nothing when the text is not a bookmark file
-// (it lacks the file's document type). Bookmarks without an address are
-// dropped; entities in titles and addresses are decoded.
+// The items of the top level; nothing when the text is not a whole
+// bookmark file (it lacks the file's document type, or its outermost list
+// is never closed, as in a file cut short). Bookmarks without an address
+// are dropped; entities in titles and addresses are decoded.
 std::optional<std::vector<BookmarkItem>> ReadBookmarkHtml(std::string_view html);
 
 }  // namespace cleanup

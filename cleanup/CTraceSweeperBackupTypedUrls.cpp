@@ -79,21 +79,36 @@ void BackupIETypedUrls() {
 }
 
 void RestoreIETypedUrls() {
+    constexpr std::string_view kFailed = "Error:Your IE Typed URL(s) have not been restored";
     unsigned n = FirstFreeUrlNumber();
     const auto chosen = AskFile(Direction::Restore);
     if (!chosen) return;
     const auto text = platform::ReadWholeFile(*chosen);
-    // One hive write for the whole file, however many lines it holds.
-    const platform::RegistryBatch batch;
-    platform::RegKey key;
-    if (!text || key.Create(platform::HKEY_CURRENT_USER, kTypedUrls) != platform::ERROR_SUCCESS) {
-        Tell("Error:Your IE Typed URL(s) have not been restored");
+    if (!text) {
+        Tell(kFailed);
         return;
     }
-    for (const std::string& line : SplitLines(*text)) {
-        if (key.SetStringValue(UrlName(n++), line) != platform::ERROR_SUCCESS)
-            Tell("error in updating the typed URL");
+    // One hive write for the whole file, however many lines it holds. It
+    // is over before any message shows: a box waiting for the user must not
+    // keep the hives locked, and success is told only once it is stored.
+    std::size_t failedLines = 0;
+    bool stored = false;
+    {
+        platform::RegistryBatch batch;
+        platform::RegKey key;
+        const bool opened = key.Create(platform::HKEY_CURRENT_USER, kTypedUrls) == platform::ERROR_SUCCESS;
+        if (opened) {
+            for (const std::string& line : SplitLines(*text))
+                if (key.SetStringValue(UrlName(n++), line) != platform::ERROR_SUCCESS) ++failedLines;
+        }
+        const bool saved = batch.Commit() == platform::ERROR_SUCCESS;
+        stored = opened && saved;
     }
+    if (!stored) {
+        Tell(kFailed);
+        return;
+    }
+    for (std::size_t i = 0; i < failedLines; ++i) Tell("error in updating the typed URL");
     Tell("Your IE Typed URL(s) have been restored successfully");
 }
 

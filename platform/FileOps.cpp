@@ -14,6 +14,7 @@
 
 #include "platform/FileFind.h"
 #include "platform/Root.h"
+#include "platform/SafeFile.h"
 #include "platform/UniqueFd.h"
 
 namespace platform {
@@ -407,6 +408,19 @@ bool OverwriteFileTail(const fs::path& file, std::uint64_t keep, std::size_t chu
     if (!at) return false;
     return WipeDescriptor(UniqueFd(::openat(at->folder.get(), at->name.c_str(), kWipeOpen)), keep,
                           chunk);
+}
+
+bool ReplaceFileWipingFormer(const fs::path& file, std::string_view bytes, std::size_t chunk) {
+    // Held open across the rename, so the wipe reaches the file that was
+    // replaced and not its successor.
+    UniqueFd former;
+    if (const auto at = Locate(file, Reach::Unprotected))
+        former = UniqueFd(::openat(at->folder.get(), at->name.c_str(), kWipeOpen));
+    if (!WriteFileAtomic(file, bytes)) return false;
+    struct stat st {};
+    if (former && ::fstat(former.get(), &st) == 0 && st.st_nlink == 0)
+        WipeDescriptor(std::move(former), 0, chunk);
+    return true;
 }
 
 bool EmptyFolderTree(const fs::path& folder, const WipeChoice& wipe, std::uint64_t keep,

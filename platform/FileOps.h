@@ -68,6 +68,14 @@ bool SetCurrentDirectory(const std::filesystem::path& folder);
 // opened for writing.
 bool OverwriteFileTail(const std::filesystem::path& file, std::uint64_t keep, std::size_t chunk);
 
+// Replaces file with bytes as WriteFileAtomic does, then overwrites the
+// former file, which no name reaches any more, with zero bytes and flushes
+// it: records the rewrite dropped do not stay behind in the freed blocks. A
+// former file that keeps a name elsewhere (a hard link) is not written.
+// False when the replacement failed; the former file is then untouched.
+bool ReplaceFileWipingFormer(const std::filesystem::path& file, std::string_view bytes,
+                             std::size_t chunk = 10000);
+
 // Called with each file's name before it is deleted during EmptyFolderTree;
 // true asks for the file to be overwritten (as OverwriteFileTail) first.
 using WipeChoice = std::function<bool(std::string_view name)>;

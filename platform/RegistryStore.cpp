@@ -292,6 +292,9 @@ LONG RegistryStore::KeepDamagedAside(const std::string& file, Hive hive, CachedH
 
 LONG RegistryStore::Save(const std::string& file, Hive hive, CachedHive& cached) {
     const std::string text = FormatHiveText(hive, cached.root);
+    // A hive that could not be read back would lose every key in it, not
+    // only the change that made it too big.
+    if (static_cast<std::int64_t>(text.size()) > kMaxHiveBytes) return ERROR_NOT_ENOUGH_MEMORY;
     std::string temp = file + ".tmp-XXXXXX";
     const int fd = MakeTemporaryFile(temp);
     if (fd < 0) return ErrnoResult(errno);

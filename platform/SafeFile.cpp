@@ -91,7 +91,9 @@ bool ReplaceInsideRoot(const fs::path& file, std::string_view bytes, std::option
 
 FileContents ReadFileIfPresent(const fs::path& file) {
     FileContents contents;
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe waits for a writer that may
+    // never come; what is opened is looked at before a byte is read.
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd) {
         contents.state = errno == ENOENT ? FileContents::State::Absent : FileContents::State::Unreadable;
         return contents;

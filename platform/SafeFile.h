@@ -27,7 +27,7 @@ struct FileContents {
 FileContents ReadFileIfPresent(const std::filesystem::path& file);
 
 // The whole file as bytes; nothing when it cannot be opened or is no
-// regular file.
+// regular file. A named pipe or a device is refused without waiting.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
 // Replaces (or creates) file with bytes. The folder must exist. An existing

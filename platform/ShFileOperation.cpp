@@ -1,6 +1,8 @@
 #include "platform/ShFileOperation.h"
 
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/FileFind.h"
 #include "platform/FileOps.h"
@@ -35,13 +37,46 @@ bool IsFolder(const fs::path& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool CopyItem(const fs::path& from, const fs::path& to) {
+// One entry of a copy. The target is written only when it is reached from
+// the root without a link and is no link itself: a link there may name
+// anything, outside the root too, and the copy would land there.
+bool CopyEntry(const fs::path& from, const fs::path& to) {
     std::error_code ec;
-    const auto options = fs::copy_options::recursive | fs::copy_options::copy_symlinks |
-                         fs::copy_options::overwrite_existing;
-    const fs::path target = IsFolder(to) ? to / from.filename() : to;
-    fs::copy(from, target, options, ec);
-    return !ec;
+    const fs::file_status source = fs::symlink_status(from, ec);
+    if (ec || !ResolvesInsideRoot(to)) return false;
+    const fs::file_status target = fs::symlink_status(to, ec);
+    if (fs::is_symlink(target)) return false;
+    if (!fs::is_directory(source)) {
+        // A folder in the file's place would take the copy inside it, past
+        // the checks above.
+        if (fs::is_directory(target)) return false;
+        fs::copy(from, to, fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, ec);
+        return !ec;
+    }
+    if (!fs::is_directory(target) && !fs::create_directory(to, from, ec)) return false;
+    return true;
+}
+
+// A file, a link (copied as a link) or a folder with everything below it;
+// folders are walked without recursion and never entered through a link.
+bool CopyItem(const fs::path& from, const fs::path& to) {
+    const fs::path top = IsFolder(to) ? to / from.filename() : to;
+    std::vector<std::pair<fs::path, fs::path>> pending{{from, top}};
+    bool ok = true;
+    while (!pending.empty()) {
+        const auto [source, target] = std::move(pending.back());
+        pending.pop_back();
+        if (!CopyEntry(source, target)) {
+            ok = false;
+            continue;
+        }
+        std::error_code ec;
+        if (!fs::is_directory(fs::symlink_status(source, ec))) continue;
+        for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec))
+            pending.emplace_back(it->path(), target / it->path().filename());
+        if (ec) ok = false;
+    }
+    return ok;
 }
 
 bool MoveItem(const fs::path& from, const fs::path& to, bool intoFolder) {

@@ -43,7 +43,12 @@ bool IsOwnIndex(const fs::path& index) {
             (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0);
 }
 
-bool WriteIndex(UrlCacheContainer container, const std::vector<UrlCacheEntry>& entries) {
+// Whether the index a rewrite replaces is overwritten: the records of
+// deleted entries must not outlive the deletion on the disk.
+enum class Former { Keep, Wipe };
+
+bool WriteIndex(UrlCacheContainer container, const std::vector<UrlCacheEntry>& entries,
+                Former former = Former::Keep) {
     std::string text;
     for (const UrlCacheEntry& entry : entries) {
         char type[16];
@@ -51,8 +56,8 @@ bool WriteIndex(UrlCacheContainer container, const std::vector<UrlCacheEntry>& e
         text += std::string(type) + '\t' + entry.sourceUrl + '\t' + entry.localFile + '\n';
     }
     const fs::path index = IndexFile(container);
-    return MakeFoldersBelowRoot(ContainerFolder(container)) && IsOwnIndex(index) &&
-           WriteFileAtomic(index, text);
+    if (!MakeFoldersBelowRoot(ContainerFolder(container)) || !IsOwnIndex(index)) return false;
+    return former == Former::Wipe ? ReplaceFileWipingFormer(index, text) : WriteFileAtomic(index, text);
 }
 
 // An entry's local file below its container's folder, where the browser
@@ -177,7 +182,7 @@ bool DeleteUrlCacheEntries(const std::vector<std::string>& sourceUrls) {
             }
         }
         if (gone.empty()) continue;
-        if (!WriteIndex(container, kept)) {
+        if (!WriteIndex(container, kept, Former::Wipe)) {
             written = false;
             continue;
         }
@@ -238,7 +243,7 @@ bool StoreUrlCacheEntry(std::string_view sourceUrl, std::string_view bytes, std:
 
 bool ClearUrlHistory() {
     const auto entries = ReadUrlCacheIndex(UrlCacheContainer::History);
-    if (!entries.empty() && !WriteIndex(UrlCacheContainer::History, {})) return false;
+    if (!entries.empty() && !WriteIndex(UrlCacheContainer::History, {}, Former::Wipe)) return false;
     for (const UrlCacheEntry& entry : entries) RemoveLocalFile(UrlCacheContainer::History, entry);
     return true;
 }

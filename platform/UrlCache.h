@@ -52,7 +52,9 @@ private:
 
 // DeleteUrlCacheEntry: removes the first entry with this source URL and its
 // local file. False when no entry has it. A local file is only ever deleted
-// inside its container's folder, never through a link.
+// inside its container's folder, never through a link. The index the
+// deletion replaces is overwritten with zeros (ReplaceFileWipingFormer), so
+// the entry's record is gone from the disk as well as from the index.
 bool DeleteUrlCacheEntry(std::string_view sourceUrl);
 
 // DeleteUrlCacheEntry for each URL in turn (a URL named twice removes two
@@ -82,7 +84,7 @@ std::optional<UrlCacheFile> RetrieveUrlCacheEntryFile(std::string_view sourceUrl
 bool StoreUrlCacheEntry(std::string_view sourceUrl, std::string_view bytes, std::time_t modified);
 
 // IUrlHistoryStg2::ClearHistory: removes every entry of the history
-// container with its local file.
+// container with its local file; the former index is overwritten as above.
 bool ClearUrlHistory();
 
 // All entries of one container, in index order.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "SweepFixture.h"
 #include "cleanup/CCleanIE.h"
@@ -38,6 +39,34 @@ TEST_F(FileManipTest, ExistenceTellsFilesFromFolders) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, CFileManip::Existence(c.pattern)) << c.pattern;
+}
+
+// A link in the place a copy writes to may name anything, outside the root
+// too: the copy fails there and writes nothing through it, while the rest
+// of the copy is made.
+TEST_F(FileManipTest, CopiesNeverWriteThroughALinkInTheTargetsPlace) {
+    Put(outside() / "secret.txt", "secret");
+    Put(outside() / "folder" / "kept.txt", "kept");
+    Put(profile() / "src" / "a.txt", "new");
+    Put(profile() / "src" / "sub" / "b.txt", "new");
+    Put(profile() / "src" / "c.txt", "new");
+    fs::create_directories(profile() / "to" / "src");
+    fs::create_symlink(outside() / "secret.txt", profile() / "to" / "src" / "a.txt");
+    fs::create_symlink(outside() / "folder", profile() / "to" / "src" / "sub");
+    fs::create_symlink(outside() / "secret.txt", profile() / "one.txt");
+    Put(profile() / "src" / "d.txt", "new");
+    fs::create_directories(profile() / "to" / "src" / "d.txt");
+    fs::create_symlink(outside() / "secret.txt", profile() / "to" / "src" / "d.txt" / "d.txt");
+
+    EXPECT_EQ(0, CFileManip::Copy(P("src/a.txt"), P("one.txt"), 1));
+    EXPECT_EQ(0, CFileManip::XCopy(P("src"), P("to"), 1));
+
+    EXPECT_EQ("secret", kvtest::ReadFile(outside() / "secret.txt"));
+    EXPECT_EQ((std::vector<fs::path>{outside() / "folder" / "kept.txt"}),
+              (std::vector<fs::path>(fs::directory_iterator(outside() / "folder"), fs::directory_iterator())));
+    EXPECT_TRUE(fs::is_symlink(profile() / "one.txt"));
+    EXPECT_TRUE(fs::is_symlink(profile() / "to" / "src" / "a.txt"));
+    EXPECT_EQ("new", kvtest::ReadFile(profile() / "to" / "src" / "c.txt"));
 }
 
 TEST_F(FileManipTest, ParentAndRootRules) {

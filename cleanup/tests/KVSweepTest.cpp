@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +168,32 @@ TEST_F(KVSweepTest, CleansWhatTheStoredSettingsSelectForEveryBrowser) {
     StoreCleanup(Chosen());
     ASSERT_EQ(RunSweep(), 0);
     ExpectChosenCleaned();
+}
+
+// A named pipe where the browser keeps a cache index (left by some other
+// program) must not hold the cleaner: it would wait for a writer forever,
+// holding the lock that every later clean needs.
+TEST_F(KVSweepTest, NamedPipesAmongTheTracesNeverStallTheClean) {
+    const fs::path indexes[] = {
+        profile() / "Local Settings/Temporary Internet Files/Content.IE5/index.dat",
+        profile() / "Cookies/index.dat",
+        profile() / "Local Settings/History/History.IE5/index.dat",
+    };
+    for (const fs::path& index : indexes) {
+        fs::create_directories(index.parent_path());
+        ASSERT_EQ(0, ::mkfifo(index.c_str(), 0600));
+        WriteFile(index.parent_path() / "visited.txt", "visited");
+    }
+    CCleanupSettings settings;
+    settings.mCleanupInternet.mTempFiles = 1;
+    settings.mCleanupInternet.mCookies = 1;
+    settings.mCleanupInternet.mHistory = 1;
+    StoreCleanup(settings);
+    ASSERT_EQ(RunSweep(), 0);
+    for (const fs::path& index : indexes) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(index))) << index;
+        EXPECT_FALSE(fs::exists(index.parent_path() / "visited.txt")) << index;
+    }
 }
 
 TEST_F(KVSweepTest, WithoutStoredSettingsCleansNothingAndWritesNoSettings) {

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "SweepFixture.h"
 #include "cleanup/CCleanIE.h"
+#include "cleanup/CClearTemporaryInternetFiles.h"
 #include "cleanup/CFileManip.h"
+#include "cleanup/CIEClearHistory.h"
+#include "cleanup/CIECookies.h"
 #include "cleanup/CTraceSweeper.h"
 #include "platform/FileFind.h"
 #include "platform/FileOps.h"
@@ -219,6 +223,44 @@ TEST_F(UrlCacheTest, ReportsFailureWhenTheCacheIsEmpty) {
     EXPECT_TRUE(ie.DeleteUrlCache(DCT_COOKIES));
     EXPECT_TRUE(ie.DeleteUrlCache(DCT_TEMP_FILES));
     EXPECT_FALSE(ie.DeleteUrlCache(DCT_TEMP_FILES));
+}
+
+// The index files are what the browser's cleaners overwrite: the visited
+// addresses they hold must not survive in the index a deletion replaced.
+TEST_F(UrlCacheTest, CleanersLeaveNoRecordInTheIndexTheyReplaced) {
+    Commit(platform::UrlCacheContainer::History, "Visited:u@http://private/", platform::URLHISTORY_CACHE_ENTRY, "");
+    struct Case {
+        const char* name;
+        fs::path index;
+        std::function<bool()> clear;
+    };
+    const fs::path content = *platform::ShellFolder(platform::CSIDL_INTERNET_CACHE) / "Content.IE5";
+    const fs::path history = *platform::ShellFolder(platform::CSIDL_HISTORY) / "History.IE5";
+    const Case cases[] = {
+        {"temporary files", content / "index.dat", [] { return CClearTemporaryInternetFiles().Clear(true); }},
+        {"cookies", *platform::ShellFolder(platform::CSIDL_COOKIES) / "index.dat",
+         [] { return CIECookies().Clear(true); }},
+        {"history", history / "index.dat", [] { return CIEClearHistory().Clear(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = kvtest::ReadFile(c.index);
+        ASSERT_FALSE(before.empty());
+        const int witness = ::open(c.index.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(witness, 0);
+        EXPECT_TRUE(c.clear());
+        const std::string after = ReadOpen(witness);
+        ::close(witness);
+        EXPECT_EQ(std::string(before.size(), '\0'), after);
+    }
+    // An index with a second name is reached through that name too: it is
+    // replaced, but nothing is written into it.
+    SetUp();
+    const fs::path cookies = *platform::ShellFolder(platform::CSIDL_COOKIES) / "index.dat";
+    const std::string seeded = kvtest::ReadFile(cookies);
+    fs::create_hard_link(cookies, outside() / "cookies.idx");
+    EXPECT_TRUE(CIECookies().Clear(true));
+    EXPECT_EQ(seeded, kvtest::ReadFile(outside() / "cookies.idx"));
 }
 
 }  // namespace

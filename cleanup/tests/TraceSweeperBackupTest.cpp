@@ -192,6 +192,20 @@ TEST_F(BackupTest, IETypedUrlsRestoreOfMissingFileFailsAndWritesNothing) {
     EXPECT_EQ(Texts(boxes), std::vector<std::string>{"Error:Your IE Typed URL(s) have not been restored"});
 }
 
+// A hive that cannot be saved (a full disk) stores none of the addresses:
+// the restore must say so, not that it succeeded.
+TEST_F(BackupTest, IETypedUrlsRestoreThatCannotBeStoredReportsFailure) {
+    WriteFile(chosen(), "http://a/\nhttp://b/");
+    SetTypedUrls({{"url1", "one"}});
+    FileDialogAnswerer dialogs({chosen()});
+    MessageBoxRecorder boxes;
+    safefile_test::FailTemporaryFiles(true);
+    CTraceSweeper().RestoreItems(BRI_TYPED_URLS, CB_IE);
+    safefile_test::FailTemporaryFiles(false);
+    EXPECT_EQ(Texts(boxes), std::vector<std::string>{"Error:Your IE Typed URL(s) have not been restored"});
+    EXPECT_EQ(TypedUrls(), (std::map<std::string, std::string>{{"url1", "one"}}));
+}
+
 TEST_F(BackupTest, OperaTypedUrlsBackupHoldsBothFilesBehindTheirLengths) {
     InstallOpera();
     const std::string dir("dir\n\r\x1a\0end", 11);
@@ -482,6 +496,34 @@ TEST_F(BackupTest, SystemBrowserFavoritesRoundTripThroughAFileBrowsersRead) {
     EXPECT_EQ(Texts(boxes), (std::vector<std::string>{kIEFavoritesExported, kIEFavoritesImported}));
 }
 
+// A backup cut short (a copy that did not finish, a full disk) holds only
+// part of the favourites: importing it would add that part and report
+// success. It is refused, and nothing is written.
+TEST_F(BackupTest, SystemBrowserFavoritesRefuseABackupCutShort) {
+    for (int n = 0; n < 20; ++n)
+        WriteFile(favorites() / ("Folder " + std::to_string(n % 4)) / ("Site " + std::to_string(n) + ".url"),
+                  "[InternetShortcut]\r\nURL=http://site/" + std::to_string(n) + "\r\n");
+    const fs::path whole = outside() / "whole.html";
+    {
+        FileDialogAnswerer dialogs({whole});
+        MessageBoxRecorder boxes;
+        CTraceSweeper().BackupItems(BRI_FAVORITES, CB_IE);
+    }
+    const std::string html = ReadFile(whole);
+    fs::remove_all(favorites());
+    fs::create_directories(favorites());
+    const std::size_t cuts[] = {html.size() / 4, html.size() / 2, html.size() - 12};
+    for (const std::size_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        WriteFile(chosen(), html.substr(0, cut));
+        FileDialogAnswerer dialogs({chosen()});
+        MessageBoxRecorder boxes;
+        CTraceSweeper().RestoreItems(BRI_FAVORITES, CB_IE);
+        EXPECT_EQ(Texts(boxes), std::vector<std::string>{kIEFavoritesNotImported});
+        EXPECT_TRUE(fs::is_empty(favorites()));
+    }
+}
+
 TEST_F(BackupTest, SystemBrowserFavoritesImportAnotherBrowsersExport) {
     const std::string html =
         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
@@ -664,12 +706,14 @@ TEST(BookmarkFile, ReadsWhatBrowsersWriteAndNothingElse) {
     std::string tooDeep = head;
     for (std::size_t i = 0; i < 3 * cleanup::kMaxBookmarkDepth; ++i) tooDeep += "<DT><H3>f</H3><DL><p>";
     tooDeep += "<DT><A HREF=\"http://deep/\">deep</A>";
+    for (std::size_t i = 0; i <= 3 * cleanup::kMaxBookmarkDepth; ++i) tooDeep += "</DL><p>";
     const Case cases[] = {
         {"<html><body><A HREF=\"http://x/\">x</A></body></html>", std::nullopt},
         {"", std::nullopt},
         {head + "<!-- <DT><A HREF=\"http://hidden/\">hidden</A> -->\n</DL>", 0},
-        {head + "<DT><A HREF=\"http://cut/\">no end", 1},
-        {head + "<DT><H3>folder without list</H3>\n<DT><A HREF=http://bare/ ADD_DATE=1>bare</A>", 2},
+        {head + "<DT><A HREF=\"http://cut/\">no end", std::nullopt},
+        {head + "<DT><H3>f</H3><DL><p><DT><A HREF=\"http://cut/\">c</A></DL><p>", std::nullopt},
+        {head + "<DT><H3>folder without list</H3>\n<DT><A HREF=http://bare/ ADD_DATE=1>bare</A>\n</DL>", 2},
         {head + "<DT><A HREF=\"http://a/\">a</A></DL></DL></DL><DT><A HREF=\"http://b/\">b</A>", 2},
         {tooDeep, 1},
     };

@@ -361,6 +361,32 @@ TEST_F(RegistryTest, BatchThatCannotBeSavedSaysSoAndKeepsTheFile) {
     EXPECT_EQ(ERROR_INVALID_HANDLE, fine.Commit());
 }
 
+// The store reads no hive file above its size limit: a change that would
+// make the file bigger is refused, and the hive stays readable with what it
+// held before.
+TEST_F(RegistryTest, ChangeThatWouldMakeTheHiveTooBigToReadIsRefused) {
+    ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Kept").SetDWORDValue("v", 1));
+    const std::string before = kvtest::ReadFile(HiveFile());
+    const std::string huge(70u << 20, 'x');
+    EXPECT_NE(ERROR_SUCCESS, Key("Software\\Kept").SetStringValue("huge", huge));
+    LONG committed = ERROR_SUCCESS;
+    {
+        RegistryBatch batch;
+        for (int i = 0; i < 8; ++i)
+            Key("Software\\Kept").SetStringValue("part" + std::to_string(i), std::string(9u << 20, 'y'));
+        committed = batch.Commit();
+    }
+    EXPECT_NE(ERROR_SUCCESS, committed);
+    const std::string after = kvtest::ReadFile(HiveFile());
+    EXPECT_TRUE(before == after) << "the hive file grew to " << after.size() << " bytes";
+    DWORD v = 0;
+    EXPECT_EQ(ERROR_SUCCESS, Key("Software\\Kept").QueryDWORDValue("v", v));
+    EXPECT_EQ(1u, v);
+    std::string value;
+    EXPECT_NE(ERROR_SUCCESS, Key("Software\\Kept").QueryStringValue("huge", value));
+    EXPECT_NE(ERROR_SUCCESS, Key("Software\\Kept").QueryStringValue("part0", value));
+}
+
 TEST_F(RegistryTest, BatchReadsOneSaveWhileAnotherProcessWrites) {
     ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Seen").SetDWORDValue("v", 1));
     int go[2];
