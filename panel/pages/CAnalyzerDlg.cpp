@@ -36,7 +36,7 @@ bool CAnalyzerDlg::OnInitDialog() {
 void CAnalyzerDlg::ShowState() {
     const auto& state = m_pModel->GetState();
     m_pTimeOut->ChangeValue(wxString::FromUTF8(state.timeOut));
-    m_pLog->ChangeValue(wxString::FromUTF8(EditLineBreaks(state.log)));
+    ShowLog(state.log);
     if (state.image != m_ShownImage) {
         m_ShownImage = state.image;
         m_pStart->LoadFromResource(state.image);

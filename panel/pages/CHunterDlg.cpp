@@ -46,7 +46,7 @@ bool CHunterDlg::OnInitDialog() {
 
 void CHunterDlg::ShowState() {
     const auto& state = m_pModel->GetState();
-    m_pLog->ChangeValue(wxString::FromUTF8(EditLineBreaks(state.log)));
+    ShowLog(state.log);
     m_pStart->SetImages(static_cast<int>(state.startImage), static_cast<int>(state.startPushedImage),
                         state.startDisabledImage ? static_cast<int>(state.startDisabledImage) : -1);
     m_pStart->Enable();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <wx/textctrl.h>
@@ -17,6 +18,7 @@
 #include "panel/pages/CListCtrlSink.h"
 #include "panel/pages/CPageMessageWindow.h"
 #include "panel/pages/PageLayout.h"
+#include "panel/pages/PageText.h"
 #include "relay/analyzer/CProxyConfig.h"
 
 template <class TModel>
@@ -64,6 +66,13 @@ protected:
 
     // Shows the model's state in the widgets.
     virtual void ShowState() = 0;
+
+    // The worker's log, scrolled to its newest line: the worker appends to
+    // it while it runs, and a view left at the top showed no progress.
+    void ShowLog(const std::string& log) {
+        m_pLog->ChangeValue(wxString::FromUTF8(EditLineBreaks(log)));
+        m_pLog->ShowPosition(m_pLog->GetLastPosition());
+    }
 
 private:
     void OnNotice(platform::UINT message) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -160,6 +163,34 @@ TEST_F(PagesGuiTest, ProxyTabOpensOnTheHunterWhichListsWhatTheBridgeFinds) {
     EXPECT_NE(dynamic_cast<CAnalyzerDlg*>(page->SubPage()), nullptr);
     EXPECT_EQ(bridge.GetWindow(), platform::HWND()) << "the closed hunter page left the bridge";
     page->Destroy();
+}
+
+// A worker's log grows at its end while the worker runs: the page shows
+// the newest line, on the screen, however long the log grew.
+TEST_F(PagesGuiTest, WorkerLogsKeepTheirNewestLineInView) {
+    struct Case {
+        const char* name;
+        std::function<wxTextCtrl*()> make;
+        CProxyConfig& bridge;
+    };
+    const Case cases[] = {
+        {"analyzer", [&] { return Make<CAnalyzerDlg>(IDD_ANALYZER)->Log(); },
+         CBaseServer::mAnalyzerThread.GetProxyConfig()},
+        {"hunter", [&] { return Make<CHunterDlg>(IDD_HUNTER)->Log(); },
+         CBaseServer::m_HunterThread.getProxyConfig()},
+    };
+    for (const Case& c : cases) {
+        wxTextCtrl* log = c.make();
+        for (int line = 0; line < 40; ++line) c.bridge.AddToLog(("step " + std::to_string(line)).c_str());
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] { return log->GetValue().EndsWith("step 39\n"); }, 2s)) << c.name;
+        kvtest::PumpUi(100ms);
+        const wxPoint last = log->PositionToCoords(log->GetLastPosition());
+        EXPECT_GE(last.y, 0) << c.name;
+        EXPECT_LT(last.y, log->GetClientSize().y) << c.name << ": the newest line is below the view";
+        log->GetParent()->Destroy();
+        kvtest::PumpUi(20ms);
+        c.bridge.Reset();
+    }
 }
 
 TEST_F(PagesGuiTest, AnalyzerWithoutAConnectionSaysSoAndStaysStopped) {
