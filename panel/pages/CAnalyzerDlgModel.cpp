@@ -42,6 +42,7 @@ void CAnalyzerDlgModel::OnStartStop() {
         return;
     }
     bridge.Reset();
+    m_EndedRunLog.clear();
     if (!m_Connected()) {
         platform::MessageBox(platform::HWND(),
                              "No Internet Connection found!\r\nPlease make sure that you are "
@@ -59,10 +60,14 @@ void CAnalyzerDlgModel::OnStartStop() {
 void CAnalyzerDlgModel::OnEnd() {
     m_Analyzer.Stop();
     m_State.image = IDR_START;
+    // The reset empties the bridge's log while the run still adds its last
+    // line: the page keeps what the run logged and shows the rest after it.
+    m_EndedRunLog = m_Config.GetProxyConfig().getLog();
     m_Analyzer.Reset();
+    m_State.log = m_EndedRunLog;
 }
 
-void CAnalyzerDlgModel::OnLog() { m_State.log = m_Config.GetProxyConfig().getLog(); }
+void CAnalyzerDlgModel::OnLog() { m_State.log = m_EndedRunLog + m_Config.GetProxyConfig().getLog(); }
 
 void CAnalyzerDlgModel::OnFound(IListSink& list) { m_Config.GetProxyConfig().AddToList(list); }
 

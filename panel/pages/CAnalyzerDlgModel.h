@@ -49,4 +49,6 @@ private:
     platform::HWND m_Page;
     std::function<bool()> m_Connected;
     State m_State;
+    // The log of the run that ended, which its bridge no longer holds.
+    std::string m_EndedRunLog;
 };

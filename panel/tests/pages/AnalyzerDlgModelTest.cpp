@@ -90,4 +90,31 @@ TEST_F(AnalyzerDlgModelTest, StoppingOnlyAsksTheRunToEndAndTheEndNoticeShowsItSt
     EXPECT_EQ(worker_.resets, 1);
 }
 
+// The analyzer's reset empties its bridge's log, and the run adds its last
+// line after the end notice, before or after the page has taken the notice:
+// either way the page keeps the whole run's log.
+TEST_F(AnalyzerDlgModelTest, TheEndOfARunKeepsItsLogInView) {
+    CProxyConfig& bridge = config_.GetProxyConfig();
+    worker_.onReset = [&bridge] { bridge.Reset(); };
+    for (const bool lastLineFirst : {false, true}) {
+        SCOPED_TRACE(lastLineFirst ? "last line added before the end notice is taken" : "end notice taken first");
+        CAnalyzerDlgModel model = Make();
+        model.Init();
+        model.OnStartStop();
+        for (const char* line : {"Analysis Operation Begin", "User Stopped Analysis Operation.."}) {
+            bridge.AddToLog(line);
+            model.OnLog();
+        }
+        if (lastLineFirst) bridge.AddToLog("Analysis Operation End");
+        model.OnEnd();
+        if (!lastLineFirst) bridge.AddToLog("Analysis Operation End");
+        model.OnLog();
+        EXPECT_EQ(model.GetState().log,
+                  "Analysis Operation Begin\r\nUser Stopped Analysis Operation..\r\nAnalysis Operation End\r\n");
+        model.OnStartStop();
+        EXPECT_EQ(model.GetState().log, "Start Analyzing") << "a new run starts a new log";
+        worker_.running = false;
+    }
+}
+
 }  // namespace

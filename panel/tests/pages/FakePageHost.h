@@ -3,6 +3,7 @@
 // settings, a worker thread, pool operations, list rows and a frame, each
 // recording what the model asked of it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,6 +41,7 @@ public:
     bool running = false;
     bool startRuns = true;  // whether Start leaves it running
     int starts = 0, stops = 0, resets = 0;
+    std::function<void()> onReset;  // what the real worker's reset does
 
     bool IsRunning() override { return running; }
     bool Start() override {
@@ -52,7 +54,10 @@ public:
         running = false;
         return true;
     }
-    void Reset() override { ++resets; }
+    void Reset() override {
+        ++resets;
+        if (onReset) onReset();
+    }
 };
 
 class FakePool : public IProxyPoolOps {
