@@ -5,6 +5,7 @@
 #include "controls/CRoundGroupBox.h"
 #include "controls/WxMessageBoxes.h"
 #include "platform/MainLoopQueue.h"
+#include "platform/ToolkitTheme.h"
 #include "relay/engine/CBaseServer.h"
 
 namespace {
@@ -17,7 +18,8 @@ std::vector<std::string> Arguments() {
 
 }  // namespace
 
-CKVDeskApp::CKVDeskApp() = default;
+// Made before the toolkit starts.
+CKVDeskApp::CKVDeskApp() { platform::UseLightToolkitTheme(); }
 
 bool CKVDeskApp::OnInit() {
     // The program ends at the host's quit message, never because its last

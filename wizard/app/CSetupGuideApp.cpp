@@ -4,12 +4,15 @@
 
 #include "controls/WxMessageBoxes.h"
 #include "platform/MainLoopQueue.h"
+#include "platform/ToolkitTheme.h"
 #include "settings/CSettings.h"
 #include "wizard/CWizWelcomeDlg.h"
 
 wxIMPLEMENT_APP(wizard::CSetupGuideApp);
 
 namespace wizard {
+
+CSetupGuideApp::CSetupGuideApp() { platform::UseLightToolkitTheme(); }
 
 bool CSetupGuideApp::OnInit() {
     wxInitAllImageHandlers();

@@ -10,6 +10,8 @@ namespace wizard {
 
 class CSetupGuideApp : public wxApp {
 public:
+    // Made before the toolkit starts.
+    CSetupGuideApp();
     bool OnInit() override;
     // The welcome page's modal loop; the exit code of a quit message, else 0.
     int OnRun() override;

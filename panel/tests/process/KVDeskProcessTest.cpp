@@ -9,13 +9,18 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ChildProgram.h"
 #include "ConfigFixture.h"
@@ -52,6 +57,46 @@ bool Accepts(std::uint16_t port) {
     const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return connected;
+}
+
+// The screen's pixels as the X server holds them, 4 bytes each; empty when
+// the display cannot be read.
+std::vector<std::uint8_t> ScreenPixels() {
+    std::vector<std::uint8_t> pixels;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                                          screen->height_in_pixels, ~0U);
+        if (xcb_get_image_reply_t* image = xcb_get_image_reply(c, cookie, nullptr)) {
+            const std::uint8_t* data = xcb_get_image_data(image);
+            pixels.assign(data, data + xcb_get_image_data_length(image));
+            std::free(image);
+        }
+    }
+    xcb_disconnect(c);
+    return pixels;
+}
+
+// The screen once a program has drawn on it and stopped changing it.
+std::vector<std::uint8_t> SettledScreen(const std::vector<std::uint8_t>& before) {
+    std::vector<std::uint8_t> last = ScreenPixels();
+    WaitFor([&] {
+        std::this_thread::sleep_for(400ms);
+        std::vector<std::uint8_t> now = ScreenPixels();
+        const bool settled = now == last && now != before;
+        last = std::move(now);
+        return settled;
+    });
+    return last;
+}
+
+std::size_t DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
+        if (!std::equal(&a[i], &a[i] + 3, &b[i])) ++differing;
+    }
+    return differing;
 }
 
 // Sync calls on a connection of the test's own: the programs answer from
@@ -203,6 +248,27 @@ TEST_F(KVDeskProcessTest, ThePanelTakesTheAutomationNameFromAWindowLessInstance)
     windowLess->Signal(SIGTERM);
     EXPECT_EQ(windowLess->WaitExit(20s), std::optional<int>(0));
     ExpectEveryProgramRestored();
+}
+
+// The panel's skin is light: under a user's dark theme its labels, boxes
+// and fields must look as they do under the toolkit's own theme, not as
+// light text on the light skin.
+TEST_F(KVDeskProcessTest, AUsersDarkThemeLeavesThePanelAsItLooks) {
+    const std::vector<std::uint8_t> blank = ScreenPixels();
+    ASSERT_FALSE(blank.empty()) << "the display cannot be read";
+    std::vector<std::vector<std::uint8_t>> shown;
+    for (const std::optional<std::string>& theme : {std::optional<std::string>(), std::optional<std::string>("Adwaita:dark")}) {
+        SCOPED_TRACE(theme.value_or("the toolkit's own theme"));
+        const auto panel = Start({}, {{"GTK_THEME", theme}});
+        ASSERT_TRUE(WaitFor([&] { return Accepts(port_) || !panel->Running(); })) << panel->Log();
+        ASSERT_TRUE(panel->Running()) << panel->Log();
+        shown.push_back(SettledScreen(blank));
+        panel->Signal(SIGTERM);
+        ASSERT_EQ(panel->WaitExit(20s), std::optional<int>(0)) << panel->Log();
+        ASSERT_TRUE(WaitFor([&] { return ScreenPixels() == blank; })) << "the panel's windows are gone";
+    }
+    // A caret may blink in one of them; a dark theme changes every label.
+    EXPECT_LT(DifferingPixels(shown[0], shown[1]), 100U);
 }
 
 TEST_F(KVDeskProcessTest, WithoutASessionBusThePanelRunsAndSaysSoOnce) {
