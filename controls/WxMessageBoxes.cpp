@@ -1,13 +1,18 @@
 #include "controls/WxMessageBoxes.h"
 
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 #include <wx/toplevel.h>
 
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
 namespace wxboxes {
@@ -80,9 +85,48 @@ void ShowWaiting() {
     Show(box.text, box.caption, box.type);
 }
 
+// "All Files (*.*)" as the toolkit's "description|pattern"; the pattern is
+// the text in the last parentheses, and "*.*" means every file (here a name
+// needs no dot).
+wxString WildcardOf(const std::string& filter) {
+    const auto open = filter.rfind('(');
+    const auto close = filter.rfind(')');
+    std::string pattern = "*";
+    if (open != std::string::npos && close != std::string::npos && close > open + 1) {
+        pattern = filter.substr(open + 1, close - open - 1);
+    }
+    if (pattern == "*.*") pattern = "*";
+    const std::string description = filter.empty() ? pattern : filter;
+    return wxString::FromUTF8(description + "|" + pattern);
+}
+
+std::optional<std::filesystem::path> AskForFile(const platform::FileDialogRequest& request) {
+    const bool save = request.kind == platform::FileDialogKind::Save;
+    long style = save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    if (save && (request.flags & platform::OFN_OVERWRITEPROMPT)) style |= wxFD_OVERWRITE_PROMPT;
+    // A name with wildcards is a pattern to list by, never a name to keep.
+    const bool pattern = request.fileName.find_first_of("*?") != std::string::npos;
+    // It opens in the working folder, as the standard dialog does.
+    wxFileDialog dialog(NewestShownWindow(), save ? "Save As" : "Open", wxGetCwd(),
+                        pattern ? wxString() : wxString::FromUTF8(request.fileName), WildcardOf(request.filter),
+                        style);
+    ++gOnScreen;
+    const int answer = dialog.ShowModal();
+    --gOnScreen;
+    if (!gWaiting.empty() && wxTheApp) wxTheApp->CallAfter([] { ShowWaiting(); });
+    if (answer != wxID_OK) return std::nullopt;
+    return std::filesystem::path(dialog.GetPath().utf8_string());
+}
+
 }  // namespace
 
 void Install() {
+    // Only the GUI thread can ask the user; another thread's request is
+    // answered as cancelled.
+    platform::SetFileDialogHandler([](const platform::FileDialogRequest& request) {
+        if (!wxThread::IsMain()) return std::optional<std::filesystem::path>();
+        return AskForFile(request);
+    });
     platform::SetMessageBoxHandler(
         [](platform::HWND, const std::string& text, const std::string& caption, platform::UINT type) {
             if (wxThread::IsMain()) return Show(text, caption, type);

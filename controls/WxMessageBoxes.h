@@ -6,10 +6,14 @@
 // later on the GUI thread, after any box already on screen, and answered at
 // once with its default button, so no engine thread ever waits for the GUI
 // thread.
+//
+// The standard open and save file dialogs (platform::ShowFileDialog) are
+// the toolkit's, over the newest window too; a request from another thread
+// is answered as cancelled.
 
 namespace wxboxes {
 
-// Installs the handler; returns nothing, the previous one is dropped.
+// Installs both handlers; the previous ones are dropped.
 void Install();
 
 }  // namespace wxboxes

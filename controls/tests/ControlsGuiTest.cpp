@@ -5,6 +5,7 @@
 #include <wx/mstream.h>
 #include <wx/timer.h>
 
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "controls/CToolTipCtrlEx.h"
 #include "controls/CTransparentStatic.h"
 #include "controls/WxMessageBoxes.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Resource.h"
 #include "support/TempRoot.h"
@@ -430,6 +432,52 @@ TEST_F(ControlsGuiTest, EngineBoxesComeOneAfterAnotherOverTheWindow) {
     EXPECT_EQ((std::vector<bool>{true, true, false}), boxShown) << "a box the user cannot see waits for a click";
     EXPECT_TRUE(frameShows());
     platform::SetMessageBoxHandler(previous);
+}
+
+// The standard file dialogs come on the screen over the window and answer
+// with the file the user names: without a toolkit dialog every request was
+// answered as cancelled, so the buttons that ask for a file did nothing.
+TEST_F(ControlsGuiTest, FileDialogsComeOverTheWindowAndAnswerTheNamedFile) {
+    struct Case {
+        platform::FileDialogKind kind;
+        const char* typed;
+    };
+    const Case cases[] = {{platform::FileDialogKind::Save, "saved.txt"}, {platform::FileDialogKind::Open, "kept.txt"}};
+    const platform::FileDialogHandler previous = platform::SetFileDialogHandler(nullptr);
+    wxboxes::Install();
+    std::ofstream(root() / "kept.txt") << "kept";
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(root());
+    frame->SetBackgroundColour(*wxRED);
+    frame->Refresh();
+    kvtest::PumpUi(200ms);
+    const wxRect at = kvtest::OnScreen(*frame);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool covered = false;
+        wxTimer answer;
+        answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            const kvtest::SRgbImage seen = kvtest::CXServer().Capture({at.x + at.width / 2, at.y + at.height / 2, 1, 1});
+            covered = seen.rgb.size() == 3 && !(seen.rgb[0] == 255 && seen.rgb[1] == 0 && seen.rgb[2] == 0);
+            for (const char* key = c.typed; *key; ++key) kvtest::PressKeyOnScreen(static_cast<unsigned char>(*key));
+            kvtest::PumpUi(300ms);
+            constexpr unsigned kReturn = 0xff0d;
+            kvtest::PressKeyOnScreen(kReturn);
+        });
+        answer.StartOnce(1000);
+        platform::FileDialogRequest request;
+        request.kind = c.kind;
+        request.fileName = "*.*";
+        request.filter = "All Files (*.*)";
+        request.flags = platform::OFN_HIDEREADONLY | platform::OFN_OVERWRITEPROMPT;
+        const std::optional<std::filesystem::path> chosen = platform::ShowFileDialog(request);
+        EXPECT_TRUE(covered) << "no dialog came over the window";
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(std::filesystem::weakly_canonical(*chosen), std::filesystem::weakly_canonical(root() / c.typed));
+        kvtest::PumpUi(200ms);
+    }
+    std::filesystem::current_path(cwd);
+    platform::SetFileDialogHandler(previous);
 }
 
 }  // namespace

@@ -353,8 +353,27 @@ void CMainDlg::OnCancel() {
     m_pExitTimer->StartOnce(kExitTimerMs);
 }
 
+// A modal dialog opened over the window runs its loop inside the window's,
+// and ending the window from there would end only the innermost loop: the
+// window's would run on, hidden, for ever. So the dialogs are ended first
+// and the end comes again once their loops have returned.
+bool CMainDlg::EndDialogsAbove() {
+    bool ended = false;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (!dialog || dialog == this || !dialog->IsModal()) continue;
+        dialog->EndModal(wxID_CANCEL);
+        ended = true;
+    }
+    return ended;
+}
+
 void CMainDlg::OnExitTimer() {
     m_pExitTimer->Stop();
+    if (EndDialogsAbove()) {
+        m_pExitTimer->StartOnce(kExitTimerMs);
+        return;
+    }
     wxBeginBusyCursor();
     if (CServerHost* host = GetHost()) host->GetEngine().RestoreConfiguration();
     platform::PostQuitMessage(0);

@@ -84,6 +84,7 @@ private:
     void OnRestoreHelp();
     void OnLeftDown(int x, int y);
     void OnExitTimer();
+    bool EndDialogsAbove();
     void DestroyCurrentPage();
     void PlacePage(CBaseDlg* page);
     void DrawImage(CAnimatedGifStatic* control, unsigned gifId);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -141,6 +143,54 @@ TEST_F(ModalMainWindowTest, HiddenToTheTrayThePanelLivesOnUntilTheTrayExitEndsIt
         "PostQuitToServerThread", "PostQuitToUtilThread", "RestoreConfiguration", "DettachView",
     };
     EXPECT_EQ(exitRoad, expected);
+    host.ExitInstance();
+}
+
+// An end request (a signal, the session's end) while a modal dialog is open
+// over the window (the integration dialog, a file dialog): the dialog goes
+// and the program ends. Ending the window from inside the dialog's loop
+// ended only that loop: the window's ran on hidden, the program never ended.
+TEST_F(ModalMainWindowTest, AnEndRequestUnderAnOpenDialogEndsTheDialogAndTheProgram) {
+    TestHost host;
+    ModalScript run(host);
+    bool dialogEnded = false;
+    bool endAsked = false;
+    // The script's timer waits inside the dialog's loop; a timer of the
+    // dialog's own asks for the end once the dialog is on the screen.
+    const std::vector<ModalScript::Step> steps = {
+        {[&](CMainDlg& main) { return main.IsShown() && run.painted(); },
+         [&](CMainDlg& main) {
+             wxDialog dialog(&main, wxID_ANY, "integration", wxDefaultPosition, wxSize(200, 150));
+             wxTimer end;
+             end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                 if (endAsked || !dialog.IsShownOnScreen()) return;
+                 endAsked = true;
+                 main.OnCancel();
+             });
+             end.Start(50);
+             dialog.ShowModal();
+             end.Stop();
+             dialogEnded = true;
+         }},
+    };
+    run.Start(steps);
+    // Bounds a loop that would run on for ever.
+    bool stuck = false;
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        stuck = true;
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->ScheduleExit(0);
+    });
+    guard.Start(15000);
+
+    host.InitInstance();
+    guard.Stop();
+    EXPECT_TRUE(endAsked);
+    EXPECT_TRUE(dialogEnded);
+    EXPECT_FALSE(stuck) << "the window's loop ran on after the end";
+    EXPECT_EQ(host.GetMainWnd(), nullptr);
+    const std::vector<std::string>& log = host.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "RestoreConfiguration"), 1);
     host.ExitInstance();
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -223,6 +224,16 @@ TEST_P(EndSignalTest, TheSignalTakesTheExitRoadAndEveryClientProgramGetsItsOwnSe
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest, testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+// The panel starts the outside cleaner (at log-on, at its exit, from the
+// browser-close hook) and loads the hook library from its own folder: built
+// alone, it had neither beside it, and those boxes did nothing.
+TEST(KVDeskCompanionsTest, TheCleanerAndTheHookLibraryLieBesideTheProgram) {
+    const std::filesystem::path folder = std::filesystem::path(KV_DESK_PROGRAM).parent_path();
+    for (const char* name : {"KVSweep", "libCloseWatch.so"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / name)) << name;
+    }
+}
 
 TEST_F(KVDeskProcessTest, ThePanelTakesTheAutomationNameFromAWindowLessInstance) {
     Bus bus;
