@@ -52,7 +52,12 @@ void BindOkCancelKeys(wxWindow& dialog, int ok, int cancel) {
         if (event.GetModifiers() == wxMOD_NONE) {
             switch (event.GetKeyCode()) {
                 case WXK_RETURN:
-                case WXK_NUMPAD_ENTER: id = ok; break;
+                case WXK_NUMPAD_ENTER: {
+                    // A picture button that has the keyboard is the one Enter presses.
+                    const auto* focused = dynamic_cast<CGifButton*>(wxWindow::FindFocus());
+                    id = focused && focused->GetParent() == &dialog ? focused->GetId() : ok;
+                    break;
+                }
                 case WXK_ESCAPE: id = cancel; break;
                 default: break;
             }

@@ -269,6 +269,7 @@ TEST_F(SideDialogsTest, EnterOkaysAndEscapeCancelsEverySideDialogWithOkAndCancel
     constexpr unsigned kReturn = 0xff0d;
     kvtest::MessageBoxRecorder yes(platform::IDYES);
     int lengthAfterEscape = -1;
+    int lengthAfterFocusedCancel = -1;
     int lengthAfterEnter = -1;
     std::vector<std::string> lines;
     const auto closed = [](int dialog, int page) {
@@ -284,6 +285,22 @@ TEST_F(SideDialogsTest, EnterOkaysAndEscapeCancelsEverySideDialogWithOkAndCancel
         {closed(dlg::kAdvProxy, dlg::kProxy),
          [&] {
              lengthAfterEscape = StoredChainLength();
+             WizardScript::Click(proxy::kAdvanced);
+         }},
+        // Enter on the Cancel picture while it has the keyboard cancels.
+        {[] { return WizardScript::ShownDialog(dlg::kAdvProxy) != nullptr; },
+         [] {
+             wxTopLevelWindow& advanced = *WizardScript::ShownDialog(dlg::kAdvProxy);
+             dynamic_cast<wxTextCtrl&>(*advanced.FindWindow(advproxy::kChainLength)).SetValue("8");
+             kvtest::ClickOnScreen(*advanced.FindWindow(advproxy::kChainLength));
+         }},
+        {[] { return WizardScript::ShownDialog(dlg::kAdvProxy)->FindWindow(advproxy::kChainLength)->HasFocus(); },
+         [] { WizardScript::ShownDialog(dlg::kAdvProxy)->FindWindow(advproxy::kCancel)->SetFocus(); }},
+        {[] { return WizardScript::ShownDialog(dlg::kAdvProxy)->FindWindow(advproxy::kCancel)->HasFocus(); },
+         [] { kvtest::PressKeyOnScreen(kReturn); }},
+        {closed(dlg::kAdvProxy, dlg::kProxy),
+         [&] {
+             lengthAfterFocusedCancel = StoredChainLength();
              WizardScript::Click(proxy::kAdvanced);
          }},
         KeyOnSideDialog(dlg::kAdvProxy, advproxy::kChainLength, "6", kReturn),
@@ -311,6 +328,7 @@ TEST_F(SideDialogsTest, EnterOkaysAndEscapeCancelsEverySideDialogWithOkAndCancel
     });
     EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
     EXPECT_NE(lengthAfterEscape, 7) << "Escape saves nothing";
+    EXPECT_NE(lengthAfterFocusedCancel, 8) << "Enter on a focused Cancel saves nothing";
     EXPECT_EQ(lengthAfterEnter, 6) << "Enter saves as OK does";
     EXPECT_NE(std::ranges::find(lines, "kept.example.org"), lines.end());
     EXPECT_EQ(std::ranges::find(lines, "dropped.example.org"), lines.end());
