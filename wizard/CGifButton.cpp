@@ -12,6 +12,7 @@ CGifButton::CGifButton(wxWindow* parent, wxWindowID id, const wxPoint& pos)
     Bind(wxEVT_LEFT_DCLICK, &CGifButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CGifButton::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CGifButton::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &CGifButton::OnKeyDown, this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         SizeToFace();
@@ -43,6 +44,18 @@ void CGifButton::Click() {
     wxCommandEvent event(wxEVT_BUTTON, GetId());
     event.SetEventObject(this);
     ProcessWindowEvent(event);
+}
+
+// A button reached with Tab is pressed from the keyboard, as any push
+// button is.
+void CGifButton::OnKeyDown(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool press = key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+    if (press && event.GetModifiers() == wxMOD_NONE && IsEnabled()) {
+        Click();
+        return;
+    }
+    event.Skip();
 }
 
 const CPictureImage& CGifButton::CurrentFace() const {

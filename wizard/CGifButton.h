@@ -2,7 +2,8 @@
 // The wizard's picture push button: a normal, a pressed and a disabled face
 // from named "GIF" resources. It shows the pressed face while held down
 // (there is no hover face), takes the normal face's size, and sends
-// wxEVT_BUTTON with its id when clicked.
+// wxEVT_BUTTON with its id when clicked, or when Space or Enter is pressed
+// while it has the keyboard.
 
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 
     CPictureImage mNormal;
     CPictureImage mPressedFace;

@@ -20,6 +20,7 @@ CWizAddEntryDlg::CWizAddEntryDlg(wxWindow* parent, int dialog, const char* title
     cancel->SetImages("IDR_CANCEL", "IDR_CANCEL_OVER");
     Bind(wxEVT_BUTTON, &CWizAddEntryDlg::OnOk, this, kOk);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, kCancel);
+    BindOkCancelKeys(*this, kOk, kCancel);
 }
 
 int CWizAddEntryDlg::ShowModal() {

@@ -35,6 +35,7 @@ CWizAdvProxyDlg::CWizAdvProxyDlg(wxWindow* parent, CSettings& settings, int page
     Bind(wxEVT_CHECKBOX, &CWizAdvProxyDlg::OnChain, this, kChain);
     Bind(wxEVT_BUTTON, &CWizAdvProxyDlg::OnOk, this, kOk);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, kCancel);
+    BindOkCancelKeys(*this, kOk, kCancel);
 }
 
 void CWizAdvProxyDlg::ShowModel() {

@@ -46,4 +46,29 @@ void ApplySideDialogColours(wxWindow* dialog) {
     }
 }
 
+void BindOkCancelKeys(wxWindow& dialog, int ok, int cancel) {
+    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, ok, cancel](wxKeyEvent& event) {
+        int id = wxID_NONE;
+        if (event.GetModifiers() == wxMOD_NONE) {
+            switch (event.GetKeyCode()) {
+                case WXK_RETURN:
+                case WXK_NUMPAD_ENTER: {
+                    // A picture button that has the keyboard is the one Enter presses.
+                    const auto* focused = dynamic_cast<CGifButton*>(wxWindow::FindFocus());
+                    id = focused && focused->GetParent() == &dialog ? focused->GetId() : ok;
+                    break;
+                }
+                case WXK_ESCAPE: id = cancel; break;
+                default: break;
+            }
+        }
+        auto* button = id == wxID_NONE ? nullptr : dynamic_cast<CGifButton*>(dialog.FindWindow(id));
+        if (button && button->IsEnabled()) {
+            button->Click();
+            return;
+        }
+        event.Skip();
+    });
+}
+
 }  // namespace wizard

@@ -70,4 +70,9 @@ inline wxColour SideDialogBackground() { return wxColour(0xEA, 0xF3, 0xFF); }
 // background (on a check box it also paints the box under its tick).
 void ApplySideDialogColours(wxWindow* dialog);
 
+// Enter clicks the dialog's OK picture button (or the picture button that
+// has the keyboard) and Escape its Cancel one, as in any dialog with OK and
+// Cancel; the toolkit's own keys only reach stock push buttons.
+void BindOkCancelKeys(wxWindow& dialog, int ok, int cancel);
+
 }  // namespace wizard

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <wx/listbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "CXServer.h"
 #include "ControlLayout.h"
@@ -14,6 +16,7 @@
 #include "WizardScript.h"
 #include "platform/MessageBox.h"
 #include "platform/Root.h"
+#include "settings/CSettings.h"
 #include "support/MessageBoxRecorder.h"
 #include "wizard/CPageStack.h"
 #include "wizard/CWizCleaningDlg.h"
@@ -238,6 +241,97 @@ TEST_F(SideDialogsTest, OrganizeOpensTheFavoritesFolderWithTheDesktopOpener) {
     ASSERT_TRUE(favourites);
     EXPECT_EQ(argument, favourites->string() + "\n") << "the folder, as one argument";
     EXPECT_TRUE(std::filesystem::is_directory(*favourites));
+}
+
+// A key pressed on a side dialog shown over the top page, after `text` is
+// put into its edit `edit` and the edit is clicked (the keyboard follows
+// the pointer).
+WizardScript::Step KeyOnSideDialog(int dialog, int edit, std::string text, unsigned keysym) {
+    return {[dialog] { return WizardScript::ShownDialog(dialog) != nullptr; },
+            [=] {
+                wxWindow& field = *WizardScript::ShownDialog(dialog)->FindWindow(edit);
+                dynamic_cast<wxTextCtrl&>(field).SetValue(text);
+                kvtest::ClickOnScreen(field);
+                kvtest::PressKeyOnScreen(keysym);
+            }};
+}
+
+int StoredChainLength() {
+    CSettings stored;
+    stored.QueryRegistry();
+    return static_cast<int>(stored.getPrivacySettings()->mChainLength);
+}
+
+// Enter is the side dialogs' OK and Escape their Cancel, as in any dialog
+// with OK and Cancel (only stock push buttons had them).
+TEST_F(SideDialogsTest, EnterOkaysAndEscapeCancelsEverySideDialogWithOkAndCancel) {
+    constexpr unsigned kEscape = 0xff1b;
+    constexpr unsigned kReturn = 0xff0d;
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    int lengthAfterEscape = -1;
+    int lengthAfterFocusedCancel = -1;
+    int lengthAfterEnter = -1;
+    std::vector<std::string> lines;
+    const auto closed = [](int dialog, int page) {
+        return [=] { return wxWindow::FindWindowById(dialog) == nullptr && WizardScript::TopIs(page); };
+    };
+    Steps steps = ToProxyPage();
+    Append(steps, WizardScript::SetBox(dlg::kProxy, proxy::kChain, true));
+    steps.push_back({[] { return true; }, [] { WizardScript::Click(proxy::kMultipleProxies); }});
+    Append(steps, {
+        {[] { return WizardScript::TopPage()->FindWindow(proxy::kAdvanced)->IsEnabled(); },
+         [] { WizardScript::Click(proxy::kAdvanced); }},
+        KeyOnSideDialog(dlg::kAdvProxy, advproxy::kChainLength, "7", kEscape),
+        {closed(dlg::kAdvProxy, dlg::kProxy),
+         [&] {
+             lengthAfterEscape = StoredChainLength();
+             WizardScript::Click(proxy::kAdvanced);
+         }},
+        // Enter on the Cancel picture while it has the keyboard cancels.
+        {[] { return WizardScript::ShownDialog(dlg::kAdvProxy) != nullptr; },
+         [] {
+             wxTopLevelWindow& advanced = *WizardScript::ShownDialog(dlg::kAdvProxy);
+             dynamic_cast<wxTextCtrl&>(*advanced.FindWindow(advproxy::kChainLength)).SetValue("8");
+             kvtest::ClickOnScreen(*advanced.FindWindow(advproxy::kChainLength));
+         }},
+        {[] { return WizardScript::ShownDialog(dlg::kAdvProxy)->FindWindow(advproxy::kChainLength)->HasFocus(); },
+         [] { WizardScript::ShownDialog(dlg::kAdvProxy)->FindWindow(advproxy::kCancel)->SetFocus(); }},
+        {[] { return WizardScript::ShownDialog(dlg::kAdvProxy)->FindWindow(advproxy::kCancel)->HasFocus(); },
+         [] { kvtest::PressKeyOnScreen(kReturn); }},
+        {closed(dlg::kAdvProxy, dlg::kProxy),
+         [&] {
+             lengthAfterFocusedCancel = StoredChainLength();
+             WizardScript::Click(proxy::kAdvanced);
+         }},
+        KeyOnSideDialog(dlg::kAdvProxy, advproxy::kChainLength, "6", kReturn),
+        {closed(dlg::kAdvProxy, dlg::kProxy),
+         [&] {
+             lengthAfterEnter = StoredChainLength();
+             WizardScript::Click(proxy::kNext);
+         }},
+        {[] { return WizardScript::TopIs(dlg::kSysCleanup); }, [] { WizardScript::Click(syscleanup::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kIECleanup); }, [] { WizardScript::Click(iecleanup::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kFiltration); }, [] { WizardScript::Click(filtration::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kProtection); }, [] { WizardScript::Click(protection::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kStopList); }, [] { WizardScript::Click(stoplist::kAdd); }},
+        KeyOnSideDialog(dlg::kAddServer, addentry::kText, "kept.example.org", kReturn),
+        {closed(dlg::kAddServer, dlg::kStopList), [] { WizardScript::Click(stoplist::kAdd); }},
+        KeyOnSideDialog(dlg::kAddServer, addentry::kText, "dropped.example.org", kEscape),
+        {closed(dlg::kAddServer, dlg::kStopList),
+         [&] {
+             for (const wxString& line : dynamic_cast<wxListBox*>(WizardScript::TopPage()->FindWindow(stoplist::kList))
+                                             ->GetStrings()) {
+                 lines.push_back(line.ToStdString());
+             }
+             WizardScript::Click(stoplist::kCancel);
+         }},
+    });
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    EXPECT_NE(lengthAfterEscape, 7) << "Escape saves nothing";
+    EXPECT_NE(lengthAfterFocusedCancel, 8) << "Enter on a focused Cancel saves nothing";
+    EXPECT_EQ(lengthAfterEnter, 6) << "Enter saves as OK does";
+    EXPECT_NE(std::ranges::find(lines, "kept.example.org"), lines.end());
+    EXPECT_EQ(std::ranges::find(lines, "dropped.example.org"), lines.end());
 }
 
 }  // namespace

@@ -104,5 +104,37 @@ TEST_F(SkinnedControlsTest, SameFaceForBothStatesLooksTheSame) {
     EXPECT_TRUE(kvtest::PumpUiUntil([&] { return !button->IsPressed(); }));
 }
 
+// A button that has the keyboard is pressed by Space or Enter (a user who
+// tabs to Next could not go on), only while enabled and by no other key.
+TEST_F(SkinnedControlsTest, ButtonThatHasTheKeyboardClicksOnSpaceOrEnter) {
+    struct SKey {
+        unsigned keysym;
+        int clicks;
+    };
+    constexpr SKey kKeys[] = {{0x20, 1}, {0xff0d, 1}, {0xff8d, 1}, {0x61, 0}};
+    auto* button = new CGifButton(frame_, 1001, wxPoint(10, 10));
+    button->SetImages("IDR_NEXT", "IDR_NEXT_OVER");
+    int clicks = 0;
+    frame_->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) { clicks += event.GetId() == 1001; });
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*frame_));
+    // The frame gets the keyboard from the pointer, the button from the frame.
+    kvtest::ClickOnScreen(kvtest::OnScreen(*frame_).GetPosition() + wxPoint(200, 150));
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] {
+        button->SetFocus();
+        return button->HasFocus();
+    }));
+    for (const SKey& key : kKeys) {
+        clicks = 0;
+        kvtest::PressKeyOnScreen(key.keysym);
+        kvtest::PumpUiUntil([&] { return clicks > 0; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(clicks, key.clicks) << std::hex << key.keysym;
+    }
+    button->Disable();
+    clicks = 0;
+    kvtest::PressKeyOnScreen(0x20);
+    kvtest::PumpUi(std::chrono::milliseconds(200));
+    EXPECT_EQ(clicks, 0) << "a disabled button does not click";
+}
+
 }  // namespace
 }  // namespace wizard
