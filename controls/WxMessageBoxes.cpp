@@ -64,13 +64,26 @@ int gOnScreen = 0;
 
 void ShowWaiting();
 
+// While it lives a box or dialog is on screen; once it is gone the next
+// waiting box comes.
+class SOnScreen {
+public:
+    SOnScreen() { ++gOnScreen; }
+    ~SOnScreen() {
+        --gOnScreen;
+        if (!gWaiting.empty() && wxTheApp) wxTheApp->CallAfter([] { ShowWaiting(); });
+    }
+    SOnScreen(const SOnScreen&) = delete;
+    SOnScreen& operator=(const SOnScreen&) = delete;
+};
+
+int Answer(const std::string& text, const std::string& caption, platform::UINT type) {
+    const SOnScreen onScreen;
+    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), StyleOf(type), NewestShownWindow());
+}
+
 int Show(const std::string& text, const std::string& caption, platform::UINT type) {
-    ++gOnScreen;
-    const int answer =
-        wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), StyleOf(type), NewestShownWindow());
-    --gOnScreen;
-    if (!gWaiting.empty() && wxTheApp) wxTheApp->CallAfter([] { ShowWaiting(); });
-    switch (answer) {
+    switch (Answer(text, caption, type)) {
     case wxYES: return platform::IDYES;
     case wxNO: return platform::IDNO;
     case wxCANCEL: return platform::IDCANCEL;
@@ -110,10 +123,10 @@ std::optional<std::filesystem::path> AskForFile(const platform::FileDialogReques
     wxFileDialog dialog(NewestShownWindow(), save ? "Save As" : "Open", wxGetCwd(),
                         pattern ? wxString() : wxString::FromUTF8(request.fileName), WildcardOf(request.filter),
                         style);
-    ++gOnScreen;
-    const int answer = dialog.ShowModal();
-    --gOnScreen;
-    if (!gWaiting.empty() && wxTheApp) wxTheApp->CallAfter([] { ShowWaiting(); });
+    const int answer = [&dialog] {
+        const SOnScreen onScreen;
+        return dialog.ShowModal();
+    }();
     if (answer != wxID_OK) return std::nullopt;
     return std::filesystem::path(dialog.GetPath().utf8_string());
 }
