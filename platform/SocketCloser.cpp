@@ -11,6 +11,7 @@
 
 #include "platform/ForkSafeInstance.h"
 #include "platform/MessageQueue.h"
+#include "platform/SocketWatch.h"
 
 namespace platform::detail {
 
@@ -79,6 +80,7 @@ private:
     static void End(const Ending& ending) {
         if (ending.close) {
             ::close(ending.fd);
+            WatchDescriptorClosed();
         } else {
             ::shutdown(ending.fd, SHUT_WR);
         }

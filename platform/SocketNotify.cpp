@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/epoll.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -33,6 +34,7 @@ struct Watch {
     // FD_READ went out for bytes that no recv has taken since.
     bool readNoticeUnanswered = false;
     bool acceptArmed = true;
+    bool acceptStarved = false;  // out of descriptors: waits for a close
     // Input stays in the epoll after its notice went, so that a program
     // that reads (or accepts) at once costs no epoll change; only when the
     // epoll reports input again after the program took the notice, and
@@ -69,6 +71,12 @@ Notifier& notifier() {
     static Notifier* n = new Notifier;
     return *n;
 }
+
+// Closes counted, and listeners waiting for one: each side bumps its own
+// count before it reads the other's, so that a close cannot slip between a
+// listener's failed accept and its wait unseen.
+std::atomic<std::uint64_t> gDescriptorsClosed{0};
+std::atomic<int> gStarvedListeners{0};
 
 // Set while the calling thread turns its ready sockets into notices: it
 // takes them from its queue right afterwards, so they need no wake-up.
@@ -164,6 +172,7 @@ void UpdateInterest(SOCKET s, const SocketRecord& r, Watch& w) {
 void Unwatch(Notifier& n, SOCKET s, SocketRecord& r) {
     if (!r.watch) return;
     Watch& w = *r.watch;
+    if (w.acceptStarved) gStarvedListeners.fetch_sub(1);
     if (const auto queue = w.queue.lock()) {
         if (w.inEpoll) {
             epoll_event ev{};
@@ -309,6 +318,42 @@ void WatchAfterAccept(SOCKET listener, SOCKET accepted, bool nonBlocking) {
     r = SocketRecord{};
     r.connected = true;
     r.nonBlocking = nonBlocking;
+}
+
+std::uint64_t DescriptorsClosed() { return gDescriptorsClosed.load(); }
+
+void WatchAcceptStarved(SOCKET listener, std::uint64_t closedBefore) {
+    WithWatch(listener, [closedBefore](SocketRecord& r) {
+        if (!r.watch || r.watch->acceptStarved) return;
+        Watch& w = *r.watch;
+        gStarvedListeners.fetch_add(1);
+        if (gDescriptorsClosed.load() != closedBefore) {
+            // One went meanwhile: the next accept may find it.
+            gStarvedListeners.fetch_sub(1);
+            w.acceptArmed = true;
+            w.inputQuiet = false;
+            return;
+        }
+        w.acceptStarved = true;
+        w.acceptArmed = false;
+        w.inputQuiet = true;
+    });
+}
+
+void WatchDescriptorClosed() {
+    gDescriptorsClosed.fetch_add(1);
+    if (gStarvedListeners.load() == 0) return;
+    Notifier& n = notifier();
+    std::lock_guard lock(n.mutex);
+    for (auto& [s, r] : n.sockets) {
+        if (!r.watch || !r.watch->acceptStarved) continue;
+        Watch& w = *r.watch;
+        w.acceptStarved = false;
+        gStarvedListeners.fetch_sub(1);
+        w.acceptArmed = true;
+        w.inputQuiet = false;
+        UpdateInterest(s, r, w);
+    }
 }
 
 void WatchSendBlocked(SOCKET s) {

@@ -2,6 +2,8 @@
 // Inside the platform layer only: what the socket calls tell the notifier
 // (SocketNotify.cpp), so that it re-enables notices as Winsock does.
 
+#include <cstdint>
+
 #include "platform/SocketHandle.h"
 
 namespace platform::detail {
@@ -12,6 +14,14 @@ void WatchAfterRecv(SOCKET s, bool drained);
 // accepted: the new connection (INVALID_SOCKET when none came), known
 // connected from here on, and non-blocking when nonBlocking.
 void WatchAfterAccept(SOCKET listener, SOCKET accepted, bool nonBlocking);
+// How many descriptors this layer has closed so far; read before an accept.
+std::uint64_t DescriptorsClosed();
+// The accept failed for want of descriptors. Its notice would come again at
+// once and fail the same way, so it comes back only once a descriptor has
+// closed since closedBefore.
+void WatchAcceptStarved(SOCKET listener, std::uint64_t closedBefore);
+// After a descriptor is closed: listeners starved of descriptors try again.
+void WatchDescriptorClosed();
 void WatchSendBlocked(SOCKET s);
 // pending: the connect is under way; otherwise it connected at once.
 void WatchConnectStarted(SOCKET s, bool pending);

@@ -198,7 +198,9 @@ int closesocket(SOCKET s) {
         detail::CloseInBackground(s);
         return 0;
     }
-    if (::close(s) != 0) return FailErrno();
+    const int closed = ::close(s);
+    detail::WatchDescriptorClosed();
+    if (closed != 0) return FailErrno();
     return 0;
 }
 
@@ -245,11 +247,16 @@ SOCKET accept(SOCKET s, sockaddr* address, int* length) {
         const int flags = ::fcntl(s, F_GETFL);
         nonBlocking = flags >= 0 && (flags & O_NONBLOCK);
     }
+    const std::uint64_t closedBefore = detail::DescriptorsClosed();
     const SOCKET accepted =
         ::accept4(s, address, length ? &size : nullptr, SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0));
     const int err = errno;
     if (accepted < 0) {
-        detail::WatchAfterAccept(s, INVALID_SOCKET, false);
+        if (err == EMFILE || err == ENFILE) {
+            detail::WatchAcceptStarved(s, closedBefore);
+        } else {
+            detail::WatchAfterAccept(s, INVALID_SOCKET, false);
+        }
         return Fail(WSAErrorFromErrno(err));
     }
     if (length) *length = static_cast<int>(size);
