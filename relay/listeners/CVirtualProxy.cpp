@@ -7,6 +7,7 @@
 #include "platform/Time.h"
 #include "relay/engine/CBaseServer.h"
 #include "relay/upstream/CCommonBase.h"
+#include "relay/upstream/OwnListener.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ bool CVirtualProxy::Start() {
         }
         listening = created && Listen(5);
         if (created && !listening) CAsyncSocketEx::Close();
+        if (listening) RememberOwnListener(platform::inet_addr(kListenAddress), static_cast<int>(port));
     }
     if (!listening) {
         platform::MessageBox(nullptr, kPortInUseText, kPortInUseCaption, platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -52,7 +54,10 @@ bool CVirtualProxy::Start() {
 
 bool CVirtualProxy::Stop() {
     std::lock_guard lock(m_ListCS);
-    if (HoldsHandle()) CAsyncSocketEx::ShutDown(platform::SD_BOTH);
+    if (HoldsHandle()) {
+        ForgetOwnListener();
+        CAsyncSocketEx::ShutDown(platform::SD_BOTH);
+    }
     Close();
     ShutdownClientList();
     return true;

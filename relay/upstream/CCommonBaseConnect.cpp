@@ -15,6 +15,7 @@
 #include "relay/upstream/CProxyProbe.h"
 #include "relay/upstream/CSocks4Handshake.h"
 #include "relay/upstream/CSocks5Handshake.h"
+#include "relay/upstream/OwnListener.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ bool CCommonBase::Connect(platform::SOCKET& s, const char* address, int port) {
     Abort(s);
     CheckIsKilled();
     const platform::DWORD ip = address ? CProxyAttrib::ConvertIP(address) : 0;
-    // 0.0.0.0 would reach this host itself.
-    if (ip == 0 || ip == platform::INADDR_NONE_VALUE || !ValidPort(port)) return false;
+    // 0.0.0.0 would reach this host itself, the listener the relay itself.
+    if (ip == 0 || ip == platform::INADDR_NONE_VALUE || !ValidPort(port) || IsOwnListener(ip, port)) return false;
 
     s = platform::socket(AF_INET, SOCK_STREAM, 0);
     if (s == platform::INVALID_SOCKET) {

@@ -203,6 +203,24 @@ TEST_F(HttpRelayTest, UnknownHostAndMissingHostGetBadGatewayWithoutUpstreamAttem
     EXPECT_TRUE(firstHop.Sessions().empty());
 }
 
+// A browser sent to the relay's own address must get an answer, not a
+// relay that connects to itself again and again until its descriptors run
+// out.
+TEST_F(HttpRelayTest, RequestsThatNameTheRelayItselfAreRefusedWithoutALoop) {
+    StartRunningEngine();
+    const std::string self = "127.0.0.1:" + std::to_string(port());
+    const int before = OpenDescriptors();
+    for (const std::string& request : {Get("http://" + self + "/", self), Get("/", self),
+                                       "CONNECT " + self + " HTTP/1.1\r\nHost: " + self + "\r\n\r\n"}) {
+        LoopbackClient client;
+        ASSERT_TRUE(client.Connect(port()));
+        ASSERT_TRUE(client.SendAll(request));
+        EXPECT_EQ(client.ReadUntilClosed(5s).substr(0, 24), "HTTP/1.0 502 Bad Gateway") << request;
+    }
+    EXPECT_LE(OpenDescriptors(), before + 8);
+    EXPECT_LE(CProxyServer::mHttpProxy.ClientCount(), 3);
+}
+
 TEST_F(HttpRelayTest, KeptAliveConnectionReusesItsUpstreamAndSwitchesForAnotherHost) {
     FakeUpstream a({FakeScript()
                         .ExpectUntil("\r\n\r\n")
