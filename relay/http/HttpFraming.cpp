@@ -84,7 +84,15 @@ std::string_view StartWord(std::string_view head, int index) {
 }  // namespace
 
 BodyFraming RequestBodyFraming(std::string_view head) {
-    return FramingFromFields(head, BodyFraming::eKind::Invalid, BodyFraming::eKind::None);
+    const BodyFraming framing = FramingFromFields(head, BodyFraming::eKind::Invalid, BodyFraming::eKind::None);
+    // The request goes on with both fields: an origin that reads its length
+    // would end the body elsewhere and take the rest for another request.
+    bool lengthPresent = false;
+    std::uint64_t length = 0;
+    if (framing.kind == BodyFraming::eKind::Chunked && (!ContentLength(head, lengthPresent, length) || lengthPresent)) {
+        return {BodyFraming::eKind::Invalid, 0};
+    }
+    return framing;
 }
 
 BodyFraming ResponseBodyFraming(std::string_view head, int status, bool answersHead) {

@@ -18,8 +18,8 @@ struct BodyFraming {
 };
 
 // A request's body: chunked when the last transfer coding is chunked (any
-// other coding is invalid), else Content-Length, else none. Several
-// Content-Length values must agree.
+// other coding is invalid, and so is a Content-Length beside it), else
+// Content-Length, else none. Several Content-Length values must agree.
 BodyFraming RequestBodyFraming(std::string_view head);
 // A response's body: none for 1xx, 204, 304 and answers to HEAD; chunked
 // when the last transfer coding is chunked; else Content-Length; else the
