@@ -22,6 +22,14 @@ bool EntryMatchesHost(const std::string& entry, const std::string& host) {
     return entry.find(host) != std::string::npos || host.find(entry) != std::string::npos;
 }
 
+// Host names are compared in lower case, as the lists store them: a host
+// spelt in capitals is the same server.
+std::string LowerHost(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return host;
+}
+
 bool FindAny(std::string_view text, const std::vector<std::string>& patterns) {
     return std::any_of(patterns.begin(), patterns.end(),
                        [text](const std::string& p) { return filtertext::Find(text, p) != npos; });
@@ -161,7 +169,7 @@ eRequestState CFiltrationManager::RemoveFlashBannersRequest(std::string_view req
 }
 
 eRequestState CFiltrationManager::BlockAdsRequest(std::string_view request) {
-    const std::string host = GetHostName(request);
+    const std::string host = LowerHost(GetHostName(request));
     if (host.empty()) return REQUEST_STATE_PASS;
     const CFiltrationBanners& banners = mSettings.mInFiltration.mBanners;
     for (const std::vector<std::string>* list : {&banners.GetBlockedServerList(), &banners.GetCustomServerList()}) {
@@ -185,9 +193,7 @@ eRequestState CFiltrationManager::BlockScriptRequest(std::string_view request) {
 }
 
 eRequestState CFiltrationManager::BlockStopServerRequest(std::string_view request) {
-    std::string host = GetHostName(request);
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::string host = LowerHost(GetHostName(request));
     // A request without a host line is held by every entry.
     for (const std::string& entry : mSettings.mOutFiltration.GetServerStopList()) {
         if (!EntryMatchesHost(entry, host)) continue;

@@ -115,6 +115,18 @@ const RequestCase kRequestCases[] = {
      }),
      Request("/ad", "Host: ad.doubleclick.net\r\n"), REQUEST_STATE_PASS,
      Request("/ad", "Host: ad.doubleclick.net\r\n"), {}},
+    {"AdServerHostInCapitalsGetsTheAdPage",
+     Incoming([](CInFiltration& in) {
+         in.setBlockBannerAdds(true);
+         in.mBanners.SetBlockedServerList({"doubleclick.net"});
+     }),
+     Request("/ad", "Host: AD.DoubleClick.NET\r\n"), REQUEST_STATE_BLOCK_AD, "", Only(Ads, 1)},
+    {"CustomAdServerHostInCapitalsGetsTheAdPage",
+     Incoming([](CInFiltration& in) {
+         in.setBlockBannerAdds(true);
+         in.mBanners.SetCustomServerList({"ads.example"});
+     }),
+     Request("/ad", "Host: WWW.ADS.EXAMPLE:8080\r\n"), REQUEST_STATE_BLOCK_AD, "", Only(Ads, 1)},
     {"EmptyAdEntryNeverMatches",
      Incoming([](CInFiltration& in) {
          in.setBlockBannerAdds(true);
