@@ -41,15 +41,13 @@ void BlankValue(char* text, std::size_t size, const httphead::Field& field) {
     filtertext::Blank(text, size, field.valueBegin, field.valueEnd);
 }
 
-// Blanks the value of the first field named name (or of every one); false
-// without such a field.
-bool BlankField(char* text, std::size_t size, std::string_view name, bool every) {
+// Blanks the value of every field named name; false without such a field.
+bool BlankFields(char* text, std::size_t size, std::string_view name) {
     bool found = false;
     for (const httphead::Field& f : httphead::Fields({text, size})) {
         if (!httphead::EqualNoCase(f.name, name)) continue;
         BlankValue(text, size, f);
         found = true;
-        if (!every) break;
     }
     return found;
 }
@@ -208,7 +206,7 @@ void CFiltrationManager::RemoveReferrerRequest(char* text, std::size_t size) {
 }
 
 void CFiltrationManager::ProcessReferer(char* text, std::size_t size, std::string_view name) {
-    BlankField(text, size, name, true);
+    BlankFields(text, size, name);
     // A page script's "document.referrer:" in the head is blanked to its ";",
     // never past its own line.
     const std::string_view view(text, size);
@@ -220,14 +218,15 @@ void CFiltrationManager::ProcessReferer(char* text, std::size_t size, std::strin
     }
 }
 
+// Every field of the name goes: a second one would still tell the server.
 void CFiltrationManager::RemoveOSAndBrowserRequest(char* text, std::size_t size) {
-    BlankField(text, size, "user-agent", false);
+    BlankFields(text, size, "user-agent");
 }
 
 void CFiltrationManager::DisableInternetFilesCacheRequest(char* text, std::size_t size) {
-    BlankField(text, size, "if-modified-since", true);
+    BlankFields(text, size, "if-modified-since");
 }
 
 void CFiltrationManager::RemoveCookiesRequest(char* text, std::size_t size) {
-    if (BlankField(text, size, "cookie", false)) filtercounts::Count(filtercounts::eBlocked::Cookies, 1);
+    if (BlankFields(text, size, "cookie")) filtercounts::Count(filtercounts::eBlocked::Cookies, 1);
 }
