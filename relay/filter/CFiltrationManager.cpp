@@ -22,6 +22,14 @@ bool EntryMatchesHost(const std::string& entry, const std::string& host) {
     return entry.find(host) != std::string::npos || host.find(entry) != std::string::npos;
 }
 
+// Host names are compared in lower case, as the lists store them: a host
+// spelt in capitals is the same server.
+std::string LowerHost(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return host;
+}
+
 bool FindAny(std::string_view text, const std::vector<std::string>& patterns) {
     return std::any_of(patterns.begin(), patterns.end(),
                        [text](const std::string& p) { return filtertext::Find(text, p) != npos; });
@@ -33,15 +41,13 @@ void BlankValue(char* text, std::size_t size, const httphead::Field& field) {
     filtertext::Blank(text, size, field.valueBegin, field.valueEnd);
 }
 
-// Blanks the value of the first field named name (or of every one); false
-// without such a field.
-bool BlankField(char* text, std::size_t size, std::string_view name, bool every) {
+// Blanks the value of every field named name; false without such a field.
+bool BlankFields(char* text, std::size_t size, std::string_view name) {
     bool found = false;
     for (const httphead::Field& f : httphead::Fields({text, size})) {
         if (!httphead::EqualNoCase(f.name, name)) continue;
         BlankValue(text, size, f);
         found = true;
-        if (!every) break;
     }
     return found;
 }
@@ -161,7 +167,7 @@ eRequestState CFiltrationManager::RemoveFlashBannersRequest(std::string_view req
 }
 
 eRequestState CFiltrationManager::BlockAdsRequest(std::string_view request) {
-    const std::string host = GetHostName(request);
+    const std::string host = LowerHost(GetHostName(request));
     if (host.empty()) return REQUEST_STATE_PASS;
     const CFiltrationBanners& banners = mSettings.mInFiltration.mBanners;
     for (const std::vector<std::string>* list : {&banners.GetBlockedServerList(), &banners.GetCustomServerList()}) {
@@ -185,9 +191,7 @@ eRequestState CFiltrationManager::BlockScriptRequest(std::string_view request) {
 }
 
 eRequestState CFiltrationManager::BlockStopServerRequest(std::string_view request) {
-    std::string host = GetHostName(request);
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::string host = LowerHost(GetHostName(request));
     // A request without a host line is held by every entry.
     for (const std::string& entry : mSettings.mOutFiltration.GetServerStopList()) {
         if (!EntryMatchesHost(entry, host)) continue;
@@ -202,7 +206,7 @@ void CFiltrationManager::RemoveReferrerRequest(char* text, std::size_t size) {
 }
 
 void CFiltrationManager::ProcessReferer(char* text, std::size_t size, std::string_view name) {
-    BlankField(text, size, name, true);
+    BlankFields(text, size, name);
     // A page script's "document.referrer:" in the head is blanked to its ";",
     // never past its own line.
     const std::string_view view(text, size);
@@ -214,14 +218,15 @@ void CFiltrationManager::ProcessReferer(char* text, std::size_t size, std::strin
     }
 }
 
+// Every field of the name goes: a second one would still tell the server.
 void CFiltrationManager::RemoveOSAndBrowserRequest(char* text, std::size_t size) {
-    BlankField(text, size, "user-agent", false);
+    BlankFields(text, size, "user-agent");
 }
 
 void CFiltrationManager::DisableInternetFilesCacheRequest(char* text, std::size_t size) {
-    BlankField(text, size, "if-modified-since", true);
+    BlankFields(text, size, "if-modified-since");
 }
 
 void CFiltrationManager::RemoveCookiesRequest(char* text, std::size_t size) {
-    if (BlankField(text, size, "cookie", false)) filtercounts::Count(filtercounts::eBlocked::Cookies, 1);
+    if (BlankFields(text, size, "cookie")) filtercounts::Count(filtercounts::eBlocked::Cookies, 1);
 }

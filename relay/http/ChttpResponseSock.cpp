@@ -132,6 +132,8 @@ bool ChttpResponseSock::TakeClientBytes(std::string_view input) {
         return state != eLegState::Closing && state != eLegState::Closed;
     };
     while (open()) {
+        // Nothing after a refused request is served.
+        if (m_bAnswerDeferred) return false;
         if (m_bHeld) {
             m_HeldBytes.append(input);
             return true;
@@ -158,8 +160,8 @@ bool ChttpResponseSock::TakeClientBytes(std::string_view input) {
         case CRequestFramer::eStep::End:
             break;
         case CRequestFramer::eStep::Failed:
-            SendBlockAnswer(m_Requests.Failure() == CRequestFramer::eFailure::HeadTooLarge ? kHeadTooLargeAnswer
-                                                                                            : kBadRequestAnswer);
+            AnswerInTurn(m_Requests.Failure() == CRequestFramer::eFailure::HeadTooLarge ? kHeadTooLargeAnswer
+                                                                                         : kBadRequestAnswer);
             return false;
         }
     }
@@ -181,9 +183,28 @@ bool ChttpResponseSock::OnRequestHead(std::string_view head) {
         SendBlockPage(kAdBlockedPage);
         return false;
     default:
-        SendBlockAnswer(kRefusedAnswer);
+        AnswerInTurn(kRefusedAnswer);
         return false;
     }
+}
+
+void ChttpResponseSock::AnswerInTurn(std::string_view answer) {
+    // A setup still running owes the answer to the request before this one.
+    const eLegState state = GetState();
+    if (state == eLegState::SettingUp || (state == eLegState::Relaying && !m_Responses.AllAnswered())) {
+        m_DeferredAnswer.assign(answer);
+        m_bAnswerDeferred = true;
+        return;
+    }
+    SendBlockAnswer(answer);
+}
+
+void ChttpResponseSock::SendDeferredAnswer() {
+    if (!m_bAnswerDeferred || !m_Responses.AllAnswered()) return;
+    m_bAnswerDeferred = false;
+    const std::string answer = std::move(m_DeferredAnswer);
+    m_DeferredAnswer.clear();
+    SendBlockAnswer(answer);
 }
 
 bool ChttpResponseSock::GoesToOpenUpstream(const HttpRequestInfo& request) const {
@@ -207,12 +228,14 @@ void ChttpResponseSock::ReleaseHeldRequest() {
     if (OnRequestHead(head)) TakeClientBytes(rest);
 }
 
-bool ChttpResponseSock::UpstreamFull() const { return m_bHeld || CRelayServerSock::UpstreamFull(); }
+bool ChttpResponseSock::UpstreamFull() const {
+    return m_bHeld || m_bAnswerDeferred || CRelayServerSock::UpstreamFull();
+}
 
 void ChttpResponseSock::SendBlockPage(unsigned id) {
     std::string page(kBlockPageHead);
     page += kvres::RelayStrings().LoadString(id);
-    SendBlockAnswer(page);
+    AnswerInTurn(page);
 }
 
 void ChttpResponseSock::StartSetup(const char* buffer, int length) {
@@ -257,8 +280,11 @@ bool ChttpResponseSock::RelayUpstreamBlock(char* buffer, int length) {
         m_Requests.StartTunnel();
         SetState(eLegState::Tunnel);
     }
-    // The last answer a waiting request needed may have come.
-    if (open) ReleaseHeldRequest();
+    // The last answer a waiting request or refusal needed may have come.
+    if (open) {
+        ReleaseHeldRequest();
+        SendDeferredAnswer();
+    }
     return open;
 }
 
@@ -268,6 +294,10 @@ void ChttpResponseSock::UpstreamEnded() {
     // connection to the request that waited for it.
     if (m_bHeld && m_Responses.AllAnswered()) {
         ReleaseHeldRequest();
+        return;
+    }
+    if (m_bAnswerDeferred && m_Responses.AllAnswered()) {
+        SendDeferredAnswer();
         return;
     }
     ClientSink sink(Owner());

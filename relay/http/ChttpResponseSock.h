@@ -14,7 +14,8 @@
 // waits the same way until the open one has answered every request sent to
 // it) or Tunnel (after the CONNECT answer or a switch of protocols: bytes
 // pass unchanged both ways) -> Closing (flushing what one side still has to
-// take) -> Closed.
+// take) -> Closed. A request refused (by the filter, or as unreadable) is
+// answered in its turn, after the answers to the requests before it.
 
 #include <string>
 #include <string_view>
@@ -89,6 +90,11 @@ private:
     // of the upstream before it; it waits on while it still must.
     void ReleaseHeldRequest();
     void SendBlockPage(unsigned id);
+    // Answers a refused or unreadable request once the upstream has answered every
+    // request sent before it, then closes; until then the client is not read.
+    void AnswerInTurn(std::string_view answer);
+    // The refusal that waited for those answers, once they all came.
+    void SendDeferredAnswer();
     void StartSetup(const char* buffer, int length);
     // Queues a request head for the upstream, relative unless the upstream
     // is an HTTP proxy that takes it as it is; its answer is the next
@@ -111,4 +117,7 @@ private:
     bool m_bHeld = false;
     std::string m_HeldHead;
     std::string m_HeldBytes;
+    // A refusal waiting for the answers before it.
+    bool m_bAnswerDeferred = false;
+    std::string m_DeferredAnswer;
 };

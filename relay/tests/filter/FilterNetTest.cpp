@@ -130,6 +130,60 @@ TEST_F(FilterNetTest, FilteredTrafficArrivesChangedWhileATunnelIsByteExact) {
     EXPECT_EQ(ReadCounters(), (Counters{0, 1, 0, 0, 0, 0, 0, 1}));
 }
 
+// A request refused after another on the same connection: the answer to
+// the one before goes out whole first, then the refusal, then the close.
+struct RefusedInTurnCase {
+    const char* name;
+    Adjust adjust;
+    std::string second;  // the request line and fields of the refused request
+    std::string_view answer;
+};
+
+void PrintTo(const RefusedInTurnCase& c, std::ostream* out) { *out << c.name; }
+
+const RefusedInTurnCase kRefusedInTurnCases[] = {
+    {"ScriptRequest",
+     [](CFiltrationSettings& f) {
+         f.mInFiltration.setEnable(true);
+         f.mInFiltration.setBlockScripts(true);
+     },
+     "GET /menu.js HTTP/1.1\r\n", kRefusedAnswer},
+    {"ImageRequest",
+     [](CFiltrationSettings& f) {
+         f.mInFiltration.setEnable(true);
+         f.mInFiltration.setBlockImages(true);
+     },
+     "GET /logo.gif HTTP/1.1\r\n", kRefusedAnswer},
+    {"UnreadableRequest", [](CFiltrationSettings&) {}, "POST /form HTTP/1.1\r\nContent-Length: many\r\n",
+     "HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
+};
+
+class RefusedInTurnNetTest : public FilterNetTest, public ::testing::WithParamInterface<RefusedInTurnCase> {};
+
+TEST_P(RefusedInTurnNetTest, PipelinedRefusalComesAfterTheWholeAnswerBeforeIt) {
+    const RefusedInTurnCase& c = GetParam();
+    const std::string body(30000, 'b');
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+        body;
+    // The answer comes in two parts, so the refused request is read while
+    // the first one is still being answered.
+    FakeUpstream origin({FakeScript()
+                             .ExpectUntil("\r\n\r\n")
+                             .Send(answer.substr(0, 1000))
+                             .Silence(300ms)
+                             .Send(answer.substr(1000))});
+    StartWithFilters(c.adjust);
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(origin.port()) + "\r\n";
+    kvtest::LoopbackClient client;
+    ASSERT_TRUE(client.Connect(port()));
+    ASSERT_TRUE(client.SendAll("GET /page HTTP/1.1\r\n" + host + "\r\n" + c.second + host + "\r\n"));
+    EXPECT_TRUE(client.ReadUntilClosed(10s) == answer + std::string(c.answer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedInTurnNetTest, ::testing::ValuesIn(kRefusedInTurnCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The presets the framed tests run with: the default (medium) one, and
 // every incoming filter on.
 struct Preset {

@@ -115,6 +115,18 @@ const RequestCase kRequestCases[] = {
      }),
      Request("/ad", "Host: ad.doubleclick.net\r\n"), REQUEST_STATE_PASS,
      Request("/ad", "Host: ad.doubleclick.net\r\n"), {}},
+    {"AdServerHostInCapitalsGetsTheAdPage",
+     Incoming([](CInFiltration& in) {
+         in.setBlockBannerAdds(true);
+         in.mBanners.SetBlockedServerList({"doubleclick.net"});
+     }),
+     Request("/ad", "Host: AD.DoubleClick.NET\r\n"), REQUEST_STATE_BLOCK_AD, "", Only(Ads, 1)},
+    {"CustomAdServerHostInCapitalsGetsTheAdPage",
+     Incoming([](CInFiltration& in) {
+         in.setBlockBannerAdds(true);
+         in.mBanners.SetCustomServerList({"ads.example"});
+     }),
+     Request("/ad", "Host: WWW.ADS.EXAMPLE:8080\r\n"), REQUEST_STATE_BLOCK_AD, "", Only(Ads, 1)},
     {"EmptyAdEntryNeverMatches",
      Incoming([](CInFiltration& in) {
          in.setBlockBannerAdds(true);
@@ -207,15 +219,15 @@ const RequestCase kRequestCases[] = {
      Request("/", ""), REQUEST_STATE_BLOCK_SERVER, "", Only(Servers, 1)},
     {"StopListOffPasses", Outgoing([](COutFiltration& out) { out.SetServerStopList({"a"}); }),
      Request("/", "Host: a\r\n"), REQUEST_STATE_PASS, Request("/", "Host: a\r\n"), {}},
-    {"OnlyTheFirstUserAgentIsBlanked", Outgoing([](COutFiltration& out) { out.SetOsShield(1); }),
+    {"EveryUserAgentIsBlanked", Outgoing([](COutFiltration& out) { out.SetOsShield(1); }),
      Request("/", "user-agent: a\r\nUser-Agent: b\r\n"), REQUEST_STATE_PASS,
-     Request("/", "user-agent:" + Blanks(2) + "\r\nUser-Agent: b\r\n"), {}},
+     Request("/", "user-agent:" + Blanks(2) + "\r\nUser-Agent:" + Blanks(2) + "\r\n"), {}},
     {"EveryIfModifiedSinceIsBlanked", Outgoing([](COutFiltration& out) { out.SetDisabledFileCache(1); }),
      Request("/", "If-Modified-Since: Sat, 1 Jan\r\nif-modified-since: x\r\n"), REQUEST_STATE_PASS,
      Request("/", "If-Modified-Since:" + Blanks(11) + "\r\nif-modified-since:" + Blanks(2) + "\r\n"), {}},
-    {"FirstCookieIsBlankedAndCounted", Outgoing([](COutFiltration& out) { out.SetDiabledCookies(1); }),
-     Request("/", "Cookie: a=b\r\nCookie: c=d\r\n"), REQUEST_STATE_PASS,
-     Request("/", "Cookie:" + Blanks(4) + "\r\nCookie: c=d\r\n"), Only(Cookies, 1)},
+    {"EveryCookieIsBlankedAndTheRequestCountedOnce", Outgoing([](COutFiltration& out) { out.SetDiabledCookies(1); }),
+     Request("/", "Cookie: a=b\r\nAccept: */*\r\ncookie: c=d\r\n"), REQUEST_STATE_PASS,
+     Request("/", "Cookie:" + Blanks(4) + "\r\nAccept: */*\r\ncookie:" + Blanks(4) + "\r\n"), Only(Cookies, 1)},
     {"CookieWithoutLineEndStaysUncounted", Outgoing([](COutFiltration& out) { out.SetDiabledCookies(1); }),
      "GET / HTTP/1.0\r\nCookie: a=b", REQUEST_STATE_PASS, "GET / HTTP/1.0\r\nCookie: a=b", {}},
     {"FiltersStopAtTheFirstNul", Outgoing([](COutFiltration& out) { out.SetDiabledCookies(1); }),
