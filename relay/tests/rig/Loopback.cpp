@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <mutex>
+#include <random>
 #include <stdexcept>
 
 namespace kvtest {
@@ -48,9 +51,43 @@ std::uint16_t BindAnyLoopbackPort(UniqueFd& fd) {
     return ntohs(address.sin_port);
 }
 
+// The first port the system gives to outgoing connections.
+int FirstEphemeralPort() {
+    int first = 32768;
+    int last = 0;
+    if (std::FILE* range = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        if (std::fscanf(range, "%d %d", &first, &last) != 2) first = 32768;
+        std::fclose(range);
+    }
+    return first;
+}
+
+bool BindsLoopbackPort(std::uint16_t port) {
+    const UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
 }  // namespace
 
 std::uint16_t FreeLoopbackPort() {
+    // Below the ports of outgoing connections: the many connections of the
+    // tests running beside this one cannot take it before its listener does.
+    constexpr int kLowest = 10000;
+    const int below = FirstEphemeralPort();
+    if (below > kLowest + 1000) {
+        static std::minstd_rand pick(static_cast<unsigned>(::getpid()) ^ std::random_device{}());
+        static std::mutex pickMutex;
+        std::lock_guard lock(pickMutex);
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const auto port = static_cast<std::uint16_t>(kLowest + pick() % static_cast<unsigned>(below - kLowest));
+            if (BindsLoopbackPort(port)) return port;
+        }
+    }
     UniqueFd fd;
     return BindAnyLoopbackPort(fd);
 }

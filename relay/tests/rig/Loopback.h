@@ -29,8 +29,9 @@ private:
 
 inline constexpr const char* kLoopbackHost = "127.0.0.1";
 
-// A port on 127.0.0.1 that nothing listened on a moment ago (bound to port
-// 0 and released). Also serves as a destination that refuses connections.
+// A port on 127.0.0.1 that nothing listened on a moment ago (bound and
+// released), below the ports the system gives to outgoing connections. Also
+// serves as a destination that refuses connections.
 std::uint16_t FreeLoopbackPort();
 
 // A port on 127.0.0.1 that refuses connections for as long as the object
