@@ -10,6 +10,10 @@
 #include "relay/pool/CProxyDatabase.h"
 #include "relay/pool/ProxyStatements.h"
 
+std::string FailureKey(const CProxy& proxy) {
+    return std::to_string(proxy.getType()) + " " + proxy.getIP() + ":" + std::to_string(proxy.getPort());
+}
+
 CTProxyList::CTProxyList(eProxyType type, bool isPrivate) : m_Type(type), m_IsPrivate(isPrivate) {}
 
 CTProxyList::~CTProxyList() { clear(); }
@@ -45,6 +49,8 @@ void CTProxyList::Load(const char* table, const CListLoadContext& context) {
         auto proxy = std::make_unique<CProxy>("", 0, PROXY_TYPE_UNKNOWN, "unknown");
         proxy->Read(rows.GetRow(row), rows.GetColumnCount());
         proxy->setIsPrivate(m_IsPrivate);
+        // A failure not stored yet would bring its proxy straight back.
+        if (context.unstoredFailures.count(FailureKey(*proxy)) != 0) continue;
         // A listed address keeps its entry, and no second record is kept
         // for it, so reloads do not pile up records.
         if (Insert(proxy.get())) context.owner.push_back(proxy.release());
