@@ -113,6 +113,24 @@ TEST_F(ProxyPoolTest, StartsTheHunterOnlyWhenEveryPublicListIsFoundEmpty) {
     }
 }
 
+// The last ranked proxy failing empties the pool at once, though its row
+// still ranks it until the util thread stores it.
+TEST_F(ProxyPoolTest, StartsTheHunterWhenTheLastRankedProxyFailedBeforeItsStore) {
+    Seed("Proxy", {{.ip = "h1", .type = "3"}});
+    pool_.Init();
+    ASSERT_TRUE(Setup());
+    ASSERT_EQ(chain_.GetPublicPart().size(), 1);
+    pool_.HandleFailedProxy(chain_.GetPublicPart()[0]);
+    ASSERT_TRUE(Setup());
+    EXPECT_TRUE(chain_.GetPublicPart().empty());
+    EXPECT_EQ(pool_.GetPublicLists().Https().GetLoadState(), CTProxyList::FOUND_EMPTY);
+    EXPECT_EQ(host_.hunterStarts, 1);
+
+    // The store of the failure asks for the list again.
+    for (const auto& posted : host_.TakePosts()) pool_.IAddProxy(*posted);
+    EXPECT_EQ(pool_.GetPublicLists().Https().GetLoadState(), CTProxyList::TO_RELOAD);
+}
+
 TEST_F(ProxyPoolTest, QueriesAnEmptyListAgainOnlyAfterAStoreOfItsKind) {
     pool_.Init();
     ASSERT_TRUE(Setup());
