@@ -241,8 +241,12 @@ TEST_F(FallbackOrderTest, ABrokenFirewallBlamesNoChainMember) {
     const ClosedPort refusing;
     FakeUpstream failing(FailingSocks5());
     // It answers its test, but its rules allow no connection.
-    FakeUpstream notAllowed(
-        FakeScript().Expect(3).Send(Bytes({0x05, 0x00})).Expect(10).Send(Bytes({0x05, 0x02, 0x00, 0x01, 0, 0, 0, 0, 0, 0})).Close());
+    FakeUpstream notAllowed(FakeScript()
+                                .Expect(3)
+                                .Send(Bytes({0x05, 0x00}))
+                                .Expect(10)
+                                .Send(Bytes({0x05, 0x02, 0x00, 0x01, 0, 0, 0, 0, 0, 0}))
+                                .Close());
     const struct {
         const char* name;
         std::uint16_t firewall;

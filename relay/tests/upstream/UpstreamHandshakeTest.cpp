@@ -211,7 +211,9 @@ TEST_F(UpstreamHandshakeTest, SendsTheConnectRequestLine) {
 // A refusal by the proxy's own rules puts the fault on the proxy asked; one
 // that may come from what it was asked for does not.
 TEST_F(UpstreamHandshakeTest, TellsARefusalByTheProxysOwnRulesFromOneAboutTheTarget) {
-    const auto refusal5 = [](int code) { return kChoice + Bytes({0x05, code, 0x00, 0x01, 0, 0, 0, 0, 0, 0}); };
+    const auto refusal5 = [](int code) {
+        return kChoice + Bytes({0x05, code, 0x00, 0x01, 0, 0, 0, 0, 0, 0});
+    };
     const auto refusal4 = [](int code) { return Bytes({0x00, code, 0, 0, 0, 0, 0, 0}); };
     const struct {
         const char* name;
