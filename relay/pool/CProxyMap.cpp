@@ -25,7 +25,7 @@ CProxyMap::~CProxyMap() {
 
 CListLoadContext CProxyMap::LoadContext() {
     return CListLoadContext{m_Database, msProxyArry,
-                            GetPoolHost().GetPrivacySettings().getMinCheckTime()};
+                            GetPoolHost().GetPrivacySettings().getMinCheckTime(), m_UnstoredFailures};
 }
 
 void CProxyMap::Init() {
@@ -47,6 +47,7 @@ bool CProxyMap::IAddProxy(CProxy& proxy) {
     std::lock_guard lock(m_PoolCS);
     IRemoveProxy(proxy);
     if (proxy.getIsPrivate()) return true;
+    m_UnstoredFailures.erase(FailureKey(proxy));
     if (CTProxyList* list = m_PublicLists.GetList(proxy.getType())) {
         list->SetLoadState(CTProxyList::TO_RELOAD);
     }
@@ -108,6 +109,7 @@ void CProxyMap::HandleFailedProxy(CProxy* proxy) {
     }
     // Stored again with its new rank and count; with rank 0 it leaves the
     // pool for good until an analysis ranks it again.
+    m_UnstoredFailures.insert(FailureKey(*proxy));
     PostProxyDelMessage(proxy);
     if (CTProxyList* list = m_PublicLists.GetList(proxy->getType())) list->Remove(proxy);
 }
@@ -177,6 +179,7 @@ void CProxyMap::FreeProxyVectorMem() {
     for (CProxy* proxy : msProxyArry) delete proxy;
     msProxyArry.clear();
     m_pSingleProxy = nullptr;
+    m_UnstoredFailures.clear();
 }
 
 std::vector<CProxy*> CProxyMap::CopyPrivateList(eProxyType type) {

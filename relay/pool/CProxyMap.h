@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,9 @@ private:
     // The pool's record of the configured single proxy, reused while the
     // settings name the same proxy.
     CProxy* m_pSingleProxy = nullptr;
+    // Public proxies that failed and whose new rank the util thread has not
+    // stored yet: reloads leave them out, since their rows still rank them.
+    std::set<std::string> m_UnstoredFailures;
     std::atomic<bool> msDBInitialized{false};
     platform::CriticalSection m_RandomArrCS;
     platform::CriticalSection m_FailedProxiesCS;

@@ -10,6 +10,10 @@
 #include "relay/pool/CProxyDatabase.h"
 #include "relay/pool/ProxyStatements.h"
 
+std::string FailureKey(const CProxy& proxy) {
+    return std::to_string(proxy.getType()) + " " + proxy.getIP() + ":" + std::to_string(proxy.getPort());
+}
+
 CTProxyList::CTProxyList(eProxyType type, bool isPrivate) : m_Type(type), m_IsPrivate(isPrivate) {}
 
 CTProxyList::~CTProxyList() { clear(); }
@@ -37,18 +41,21 @@ void CTProxyList::Load(const char* table, const CListLoadContext& context) {
     CDatasetTranslator rows(true);
     context.database.Select(table, rows, proxysql::kAllFieldsSpaced, where.c_str(),
                             proxysql::kOrderTypeRank, false, proxysql::kListLimit);
-    if (rows.GetRowCount() == 0) {
-        SetLoadState(FOUND_EMPTY);
-        return;
-    }
+    int usable = 0;
     for (int row = 0; row < rows.GetRowCount(); ++row) {
         auto proxy = std::make_unique<CProxy>("", 0, PROXY_TYPE_UNKNOWN, "unknown");
         proxy->Read(rows.GetRow(row), rows.GetColumnCount());
         proxy->setIsPrivate(m_IsPrivate);
+        // A failure not stored yet would bring its proxy straight back.
+        if (context.unstoredFailures.count(FailureKey(*proxy)) != 0) continue;
+        ++usable;
         // A listed address keeps its entry, and no second record is kept
         // for it, so reloads do not pile up records.
         if (Insert(proxy.get())) context.owner.push_back(proxy.release());
     }
+    // Rows that only name unstored failures are no rows: the store of the
+    // failure asks for the list again.
+    if (usable == 0) SetLoadState(FOUND_EMPTY);
 }
 
 void CTProxyList::Remove(const CProxy* proxy) {

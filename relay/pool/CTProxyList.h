@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,17 @@ class CProxy;
 class CProxyDatabase;
 
 // What a load needs from the pool: its database, the vector that owns every
-// proxy it creates, and the privacy settings' check time.
+// proxy it creates, the privacy settings' check time, and the proxies that
+// failed while their rows still hold the old rank (keys of FailureKey).
 struct CListLoadContext {
     CProxyDatabase& database;
     std::vector<CProxy*>& owner;
     unsigned long minCheckTime;
+    const std::set<std::string>& unstoredFailures;
 };
+
+// The key of a proxy among the unstored failures: kind, address and port.
+std::string FailureKey(const CProxy& proxy);
 
 class CTProxyList {
 public:

@@ -116,8 +116,13 @@ public:
     // Over s, connected to first, asks first for a connection to second in
     // protocol type (1: first's own type). A failed handshake is refined by
     // testing first on a connection of its own: 2 when it still works (the
-    // next is at fault), else 1.
+    // next is at fault), else 1. A refusal by first's own rules gives 2
+    // untested, with ProxyRefusedItself set.
     eConnectionStatus ConnectFromTo(CProxy& first, CProxy& second, platform::SOCKET& s, int type);
+    // The last ConnectFromTo was refused by the proxy asked, by its own
+    // rules (a 4xx to CONNECT, SOCKS5 "not allowed"): that proxy is at fault,
+    // not the one it was asked for.
+    bool ProxyRefusedItself() const { return m_bRefusedItself; }
 
     // A bounded non-blocking connect; s is -1 after a failure.
     bool Connect(platform::SOCKET& s, const char* address, int port);
@@ -199,6 +204,7 @@ private:
     // Worker-side state, written only while a setup runs.
     CChainSettings m_ChainSettings;
     std::string m_UpstreamSurplus;
+    bool m_bRefusedItself = false;
     bool m_bAbsoluteForm = false;
     platform::DWORD m_OwnerThreadId = 0;
     platform::Thread m_SetupThread;

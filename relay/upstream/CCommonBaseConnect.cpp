@@ -153,6 +153,7 @@ eConnectionStatus CCommonBase::Drive(platform::SOCKET& s, CUpstreamHandshake& ha
             if (!SendAll(s, step.send)) return CONNECTION_FAILED;
         }
         if (step.done()) {
+            m_bRefusedItself = step.refusedItself;
             responseTime = platform::GetTickCount() - sentAt;
             if (surplus && step.status == CONNECTION_CONNECTED) *surplus = std::move(step.surplus);
             return step.status;
@@ -204,6 +205,7 @@ eConnectionStatus CCommonBase::ConnectFromTo(CProxy& first, CProxy& second, plat
     platform::DWORD responseTime = 0;
     eConnectionStatus result = CONNECTION_CONNECTED;
     m_UpstreamSurplus.clear();
+    m_bRefusedItself = false;
     switch (type) {
     case PROXY_TYPE_HTTPS:
         result = ConnectHTTPT(s, second.getIP(), second.getPort(), responseTime);
@@ -218,6 +220,8 @@ eConnectionStatus CCommonBase::ConnectFromTo(CProxy& first, CProxy& second, plat
         return CONNECTION_CONNECTED;
     }
     if (result == CONNECTION_CONNECTED) return result;
+    // It answered, so it works: its refusal is its own (ProxyRefusedItself).
+    if (m_bRefusedItself) return CONNECTION_REFUSED;
     // Whom to blame: the first proxy, unless it still passes its test.
     return TestProxyServer(first) == 0 ? CONNECTION_REFUSED : CONNECTION_FAILED;
 }

@@ -86,6 +86,10 @@ HandshakeStep CHttpConnectHandshake::Parse(std::string_view received) {
                                                  : HandshakeStep::NeedMore();
         }
         const eConnectionStatus status = Judge(std::string_view(head_).substr(0, lineEnd));
+        // A 4xx is the proxy's own refusal of the request.
+        if (status == CONNECTION_REFUSED) {
+            return HandshakeStep::RefusedItself();
+        }
         if (status != CONNECTION_CONNECTED) {
             return HandshakeStep::Done(status);
         }

@@ -1,8 +1,9 @@
 // Connecting through a chain, hop by hop, on the owner's chain-setup
 // worker: the firewall proxy (when there is one) as the very first hop, the
 // planned private and public members, and the HTTP proxy of an HTTP request
-// last. Whom a failed hop blames: 1 the proxy spoken to, 2 the next one; a
-// firewall proxy that fails is not a chain member and blames nobody.
+// last. Whom a failed hop blames: 1 the proxy spoken to, 2 the next one,
+// unless the proxy spoken to refused by its own rules; a firewall proxy that
+// fails or refuses so is not a chain member and blames nobody.
 
 #include <exception>
 
@@ -35,7 +36,8 @@ platform::SOCKET CProxyChain::ChainConnect() {
                 owner.CheckIsKilled();
                 const eConnectionStatus result = ConnectFromTo(current, next, s);
                 if (result != CONNECTION_CONNECTED) {
-                    pool.HandleFailedProxy(result == CONNECTION_FAILED ? current : next);
+                    const bool currentAtFault = result == CONNECTION_FAILED || owner.ProxyRefusedItself();
+                    pool.HandleFailedProxy(currentAtFault ? current : next);
                     return false;
                 }
             }
@@ -86,7 +88,7 @@ eConnectionStatus CProxyChain::ConnectFromTo(CProxy* first, CProxy* second, plat
         // Reaching another proxy through a plain HTTP proxy needs CONNECT.
         const int type = firewall.getType() == PROXY_TYPE_HTTP ? PROXY_TYPE_HTTPS : PROXY_TYPE_UNKNOWN;
         result = owner.ConnectFromTo(firewall, *second, s, type);
-        m_bFirewallFailed = result == CONNECTION_FAILED;
+        m_bFirewallFailed = result == CONNECTION_FAILED || owner.ProxyRefusedItself();
     } else {
         if (!first) return CONNECTION_FAILED;
         result = owner.ConnectFromTo(*first, *second, s, PROXY_TYPE_UNKNOWN);

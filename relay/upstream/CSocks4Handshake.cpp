@@ -33,9 +33,11 @@ HandshakeStep CSocks4Handshake::Parse(std::string_view received) {
     case 0x5A:
         return HandshakeStep::Done(CONNECTION_CONNECTED, surplus);
     case 0x5B:
+        return HandshakeStep::Done(CONNECTION_REFUSED);
     case 0x5C:
     case 0x5D:
-        return HandshakeStep::Done(CONNECTION_REFUSED);
+        // The proxy's identd rules, whatever the destination.
+        return HandshakeStep::RefusedItself();
     default:
         return HandshakeStep::Done(CONNECTION_FAILED);
     }

@@ -7,6 +7,10 @@
 namespace {
 constexpr std::size_t kGreetingReplyLength = 2;
 constexpr std::size_t kFixedReplyPart = 4;  // version, status, reserved, address type
+// Reply codes that refuse by the proxy's own rules.
+constexpr unsigned char kNotAllowed = 0x02;
+constexpr unsigned char kCommandNotSupported = 0x07;
+constexpr unsigned char kAddressTypeNotSupported = 0x08;
 
 unsigned char At(const std::string& bytes, std::size_t index) {
     return static_cast<unsigned char>(bytes[index]);
@@ -84,8 +88,14 @@ HandshakeStep CSocks5Handshake::ParseConnectReply() {
     if (buffer_.size() < length) {
         return HandshakeStep::NeedMore();
     }
-    if (At(buffer_, 1) != 0x00) {
+    switch (At(buffer_, 1)) {
+    case 0x00:
+        return HandshakeStep::Done(CONNECTION_CONNECTED, buffer_.substr(length));
+    case kNotAllowed:
+    case kCommandNotSupported:
+    case kAddressTypeNotSupported:
+        return HandshakeStep::RefusedItself();
+    default:
         return HandshakeStep::Done(CONNECTION_REFUSED);
     }
-    return HandshakeStep::Done(CONNECTION_CONNECTED, buffer_.substr(length));
 }

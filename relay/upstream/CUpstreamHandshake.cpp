@@ -18,6 +18,12 @@ HandshakeStep HandshakeStep::Done(eConnectionStatus status, std::string surplus)
     return step;
 }
 
+HandshakeStep HandshakeStep::RefusedItself() {
+    HandshakeStep step = Done(CONNECTION_REFUSED);
+    step.refusedItself = true;
+    return step;
+}
+
 HandshakeStep CUpstreamHandshake::Start() {
     if (done_) {
         return HandshakeStep::Done(result_);

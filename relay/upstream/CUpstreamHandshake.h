@@ -24,9 +24,14 @@ struct HandshakeStep {
     std::string send;  // bytes to send before reading on or acting on Done
     eConnectionStatus status = CONNECTION_FAILED;  // meaningful once Done
     std::string surplus;  // bytes past the reply's end; only with CONNECTION_CONNECTED
+    // CONNECTION_REFUSED by the proxy's own rules (a 4xx answer, SOCKS5
+    // "not allowed", an unsupported command or address type, SOCKS4 identd
+    // refusals): the proxy itself, not what it was asked for, is at fault.
+    bool refusedItself = false;
 
     static HandshakeStep NeedMore(std::string send = {});
     static HandshakeStep Done(eConnectionStatus status, std::string surplus = {});
+    static HandshakeStep RefusedItself();
     bool done() const { return state == State::Done; }
 };
 

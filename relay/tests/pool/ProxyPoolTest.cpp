@@ -113,6 +113,24 @@ TEST_F(ProxyPoolTest, StartsTheHunterOnlyWhenEveryPublicListIsFoundEmpty) {
     }
 }
 
+// The last ranked proxy failing empties the pool at once, though its row
+// still ranks it until the util thread stores it.
+TEST_F(ProxyPoolTest, StartsTheHunterWhenTheLastRankedProxyFailedBeforeItsStore) {
+    Seed("Proxy", {{.ip = "h1", .type = "3"}});
+    pool_.Init();
+    ASSERT_TRUE(Setup());
+    ASSERT_EQ(chain_.GetPublicPart().size(), 1);
+    pool_.HandleFailedProxy(chain_.GetPublicPart()[0]);
+    ASSERT_TRUE(Setup());
+    EXPECT_TRUE(chain_.GetPublicPart().empty());
+    EXPECT_EQ(pool_.GetPublicLists().Https().GetLoadState(), CTProxyList::FOUND_EMPTY);
+    EXPECT_EQ(host_.hunterStarts, 1);
+
+    // The store of the failure asks for the list again.
+    for (const auto& posted : host_.TakePosts()) pool_.IAddProxy(*posted);
+    EXPECT_EQ(pool_.GetPublicLists().Https().GetLoadState(), CTProxyList::TO_RELOAD);
+}
+
 TEST_F(ProxyPoolTest, QueriesAnEmptyListAgainOnlyAfterAStoreOfItsKind) {
     pool_.Init();
     ASSERT_TRUE(Setup());
@@ -414,6 +432,35 @@ TEST_F(FailedProxyTest, RanksAPublicProxyZeroAndStoresACopyThroughTheUtilThread)
               (std::vector<std::vector<std::string>>{{"0.0", "3"}}));
     ASSERT_TRUE(Setup(REQUEST_SOCKS5, CHAIN_PUBLIC_ONLY));
     EXPECT_FALSE(pool_.GetPublicLists().Https().Contains("h3a"));
+}
+
+TEST_F(FailedProxyTest, KeepsAFailedProxyOutOfReloadsBeforeTheUtilThreadStoredIt) {
+    settings_.SetChainLength(4);
+    ASSERT_TRUE(Setup());
+    CProxy* failed = pool_.GetPublicLists().Https().Snapshot().at(0);
+    const std::string ip = failed->getIP();
+    pool_.HandleFailedProxy(failed);
+    ASSERT_EQ(host_.TakePosts().size(), 1u);
+
+    // The worker's next try reloads the public lists at once, while the
+    // failed proxy's row still holds its old rank; a store of another proxy
+    // of that kind asks for a reload as well.
+    CProxy other("h3z", 8080, PROXY_TYPE_HTTPS);
+    other.setRank(5);
+    pool_.IAddProxy(other);
+    for (const eChainProxiesType kind : {CHAIN_PUBLIC_ONLY, CHAIN_PRIVATE_THEN_PUBLIC}) {
+        ASSERT_TRUE(Setup(REQUEST_SOCKS5, kind));
+        EXPECT_FALSE(pool_.GetPublicLists().Https().Contains(ip.c_str())) << kind;
+        EXPECT_FALSE(IpsOf(chain_.GetPublicPart()).count(ip)) << kind;
+    }
+    EXPECT_TRUE(pool_.GetPublicLists().Https().Contains("h3z"));
+
+    // Once an analysis ranks it again and stores it, it may come back.
+    CProxy ranked(*failed);
+    ranked.setRank(7);
+    pool_.IAddProxy(ranked);
+    ASSERT_TRUE(Setup(REQUEST_SOCKS5, CHAIN_PUBLIC_ONLY));
+    EXPECT_TRUE(pool_.GetPublicLists().Https().Contains(ip.c_str()));
 }
 
 TEST_F(FailedProxyTest, TakesAPrivateProxyOutOfItsListWithoutStoringIt) {

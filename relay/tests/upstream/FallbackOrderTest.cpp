@@ -171,6 +171,35 @@ TEST_F(FallbackOrderTest, AHopThatStillWorksBlamesTheProxyItWasAskedFor) {
     EXPECT_EQ(connection->hops, (std::vector<Hop>{{"127.0.0.1", dante, PROXY_TYPE_SOCKS4}}));
 }
 
+// A hop that refuses by its own rules is at fault itself, though it passes
+// its own test: blaming the proxy it was asked for would empty the pool of
+// good proxies one request at a time while the refusing one stays.
+TEST_F(FallbackOrderTest, AHopThatRefusesByItsOwnRulesIsBlamedItself) {
+    kvtest::LoopbackRig rig;
+    const std::uint16_t dante = rig.StartDante().port();
+    const std::uint16_t onlyTo443 = rig.StartTinyproxy({.connectPorts = {443}}).port();
+    FakeUpstream noIdentd(FakeScript().Expect(9).Send(Bytes({0x00, 0x5C, 0, 0, 0, 0, 0, 0})).Close());
+    FakeUpstream destination(FakeScript().Echo());
+    const struct {
+        const char* name;
+        std::uint16_t refusing;
+        eProxyType type;
+    } rows[] = {{"CONNECT answered 403", onlyTo443, PROXY_TYPE_HTTPS},
+                {"SOCKS4 answered 5C", noIdentd.port(), PROXY_TYPE_SOCKS4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SeedPool({PoolRow(row.refusing, row.type), PoolRow(dante, PROXY_TYPE_SOCKS5)}, {});
+        Configure({.length = 2});
+        auto connection = NewConnection(destination.port(), true, REQUEST_SOCKS5);
+        ASSERT_TRUE(RunSetup(*connection));
+        ASSERT_EQ(connection->outcomes, std::vector<bool>{true});
+        ExpectEcho(*connection);
+        EXPECT_EQ(Posted(), (std::vector<Blamed>{{row.refusing, 0, 1}}));
+        EXPECT_EQ(PublicPorts(PROXY_TYPE_SOCKS5), std::vector<int>{dante});
+        EXPECT_EQ(connection->hops, (std::vector<Hop>{{"127.0.0.1", dante, PROXY_TYPE_SOCKS5}}));
+    }
+}
+
 TEST_F(FallbackOrderTest, ARefusedDestinationFailsTheSetupAndBlamesNoProxy) {
     kvtest::LoopbackRig rig;
     const std::uint16_t dante = rig.StartDante().port();
@@ -211,10 +240,19 @@ TEST_F(FallbackOrderTest, ABrokenFirewallBlamesNoChainMember) {
     const std::uint16_t dante = rig.StartDante().port();
     const ClosedPort refusing;
     FakeUpstream failing(FailingSocks5());
+    // It answers its test, but its rules allow no connection.
+    FakeUpstream notAllowed(FakeScript()
+                                .Expect(3)
+                                .Send(Bytes({0x05, 0x00}))
+                                .Expect(10)
+                                .Send(Bytes({0x05, 0x02, 0x00, 0x01, 0, 0, 0, 0, 0, 0}))
+                                .Close());
     const struct {
         const char* name;
         std::uint16_t firewall;
-    } rows[] = {{"refusing firewall", refusing.port()}, {"failing firewall", failing.port()}};
+    } rows[] = {{"refusing firewall", refusing.port()},
+                {"failing firewall", failing.port()},
+                {"firewall whose rules allow nothing", notAllowed.port()}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         SeedPool({PoolRow(dante, PROXY_TYPE_SOCKS5)}, {});

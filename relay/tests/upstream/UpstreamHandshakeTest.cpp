@@ -208,6 +208,54 @@ TEST_F(UpstreamHandshakeTest, SendsTheConnectRequestLine) {
 
 // ---- shared rules
 
+// A refusal by the proxy's own rules puts the fault on the proxy asked; one
+// that may come from what it was asked for does not.
+TEST_F(UpstreamHandshakeTest, TellsARefusalByTheProxysOwnRulesFromOneAboutTheTarget) {
+    const auto refusal5 = [](int code) {
+        return kChoice + Bytes({0x05, code, 0x00, 0x01, 0, 0, 0, 0, 0, 0});
+    };
+    const auto refusal4 = [](int code) { return Bytes({0x00, code, 0, 0, 0, 0, 0, 0}); };
+    const struct {
+        const char* name;
+        int protocol;  // 3 HTTP CONNECT, 4 SOCKS4, 5 SOCKS5
+        std::string reply;
+        bool refusedItself;
+    } rows[] = {
+        {"403", 3, "HTTP/1.1 403 Access violation\r\n\r\n", true},
+        {"407", 3, "HTTP/1.0 407 Proxy Authentication Required\r\n\r\n", true},
+        {"400", 3, "HTTP/1.0 400 Bad Request\r\n\r\n", true},
+        {"500", 3, "HTTP/1.1 500 Unable to connect\r\n\r\n", false},
+        {"504", 3, "HTTP/1.0 504 Gateway Timeout\r\n\r\n", false},
+        {"200", 3, kOk, false},
+        {"SOCKS4 rejected 5B", 4, refusal4(0x5B), false},
+        {"SOCKS4 no identd 5C", 4, refusal4(0x5C), true},
+        {"SOCKS4 identd mismatch 5D", 4, refusal4(0x5D), true},
+        {"SOCKS5 general failure", 5, refusal5(0x01), false},
+        {"SOCKS5 not allowed by the rules", 5, refusal5(0x02), true},
+        {"SOCKS5 host unreachable", 5, refusal5(0x04), false},
+        {"SOCKS5 connection refused", 5, refusal5(0x05), false},
+        {"SOCKS5 command not supported", 5, refusal5(0x07), true},
+        {"SOCKS5 address type not supported", 5, refusal5(0x08), true},
+        {"SOCKS5 granted", 5, kChoice + kGranted5, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CHttpConnectHandshake http("10.1.2.3", 443);
+        CSocks4Handshake socks4(kDestination, 8080);
+        CSocks5Handshake socks5(kDestination, 8080);
+        CUpstreamHandshake& handshake = row.protocol == 3   ? static_cast<CUpstreamHandshake&>(http)
+                                        : row.protocol == 4 ? static_cast<CUpstreamHandshake&>(socks4)
+                                                            : static_cast<CUpstreamHandshake&>(socks5);
+        handshake.Start();
+        const HandshakeStep step = handshake.Feed(row.reply);
+        ASSERT_TRUE(step.done());
+        EXPECT_EQ(step.refusedItself, row.refusedItself);
+        if (row.refusedItself) {
+            EXPECT_EQ(step.status, CONNECTION_REFUSED);
+        }
+    }
+}
+
 TEST_F(UpstreamHandshakeTest, RefusesTargetsThatCannotBeAskedForWithoutSending) {
     CSocks4Handshake socks4(kDestination, 0);
     CSocks5Handshake socks5(kDestination, 0);
