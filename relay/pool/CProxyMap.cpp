@@ -45,8 +45,10 @@ void CProxyMap::Init() {
 
 bool CProxyMap::IAddProxy(CProxy& proxy) {
     std::lock_guard lock(m_PoolCS);
-    IRemoveProxy(proxy);
-    if (proxy.getIsPrivate()) return true;
+    if (proxy.getIsPrivate()) {
+        IRemoveProxy(proxy);
+        return true;
+    }
     if (CTProxyList* list = m_PublicLists.GetList(proxy.getType())) {
         list->SetLoadState(CTProxyList::TO_RELOAD);
     }
@@ -54,7 +56,13 @@ bool CProxyMap::IAddProxy(CProxy& proxy) {
     std::vector<std::string> columns;
     std::vector<std::string> values;
     proxy.Write(columns, values);
-    m_Database.Insert(proxysql::kProxyTable, columns, values, "");
+    // The old row goes only together with the new one's arrival: a store
+    // that fails (a full disk, a crash in between) keeps the old row.
+    m_Database.Transaction([&] {
+        return m_Database.Delete(proxysql::kProxyTableSpaced,
+                                 proxysql::WhereAddress(proxy.getIP(), proxy.getPort()).c_str()) &&
+               m_Database.Insert(proxysql::kProxyTable, columns, values, "");
+    });
     return true;
 }
 

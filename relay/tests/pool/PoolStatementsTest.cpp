@@ -1,8 +1,11 @@
 // Every statement the pool issues, against a seeded database.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pool/PoolFixture.h"
@@ -47,6 +50,41 @@ TEST_F(PoolStatementsTest, StoresAPublicProxyInPlaceOfItsOldRow) {
                      "can't", "0"},
                     {"1.1.1.1", "81", "3", "unknown", "10.0", "100.0", "0", pooltest::DaysAgo(0),
                      "0", "", "", "0"}}));
+}
+
+TEST_F(PoolStatementsTest, KeepsTheOldRowWhenTheNewOneCannotBeWritten) {
+    pooltest::InsertRows(DatabasePath(), "Proxy", {{.ip = "1.1.1.1", .port = "80", .failCount = "9"}});
+    // Every insert fails, as on a full disk.
+    Query(DatabasePath(), "create trigger refuse before insert on Proxy "
+                          "begin select raise(abort, 'database or disk is full'); end");
+    CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
+    proxy.setResponseTime(4);
+    EXPECT_TRUE(pool_.IAddProxy(proxy));
+    EXPECT_EQ(Query(DatabasePath(), "select IP, Port, FailCount from Proxy"), (Rows{{"1.1.1.1", "80", "9"}}));
+    EXPECT_NE(pool_.GetDatabase().getLastError().find("full"), std::string::npos);
+}
+
+TEST_F(PoolStatementsTest, StoresWhileAnotherProgramIsReadingTheFile) {
+    pooltest::InsertRows(DatabasePath(), "Proxy", {{.ip = "1.1.1.1", .port = "80", .failCount = "9"}});
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &reader), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "select * from Proxy", -1, &read, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "begin", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    // The reader finishes a moment after the store has begun.
+    std::thread finish([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_finalize(read);
+        sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+    });
+    CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
+    proxy.setResponseTime(4);
+    EXPECT_TRUE(pool_.IAddProxy(proxy));
+    finish.join();
+    sqlite3_close(reader);
+    EXPECT_EQ(Query(DatabasePath(), "select IP, Port, Rank, FailCount from Proxy"),
+              (Rows{{"1.1.1.1", "80", "250.0", "0"}}));
 }
 
 TEST_F(PoolStatementsTest, NeverStoresAPrivateProxyButDropsItsPublicRow) {
