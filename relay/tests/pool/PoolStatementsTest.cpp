@@ -4,9 +4,13 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/Root.h"
 
 #include "pool/PoolFixture.h"
 #include "relay/pool/CDatasetTranslator.h"
@@ -21,6 +25,19 @@ using pooltest::PoolTest;
 using pooltest::Query;
 using pooltest::Row;
 using Rows = std::vector<std::vector<std::string>>;
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string ProgramLog() { return FileText(platform::ProgramFolder() / "Kavelin.log"); }
 
 class PoolStatementsTest : public PoolTest {
 protected:
@@ -60,8 +77,45 @@ TEST_F(PoolStatementsTest, KeepsTheOldRowWhenTheNewOneCannotBeWritten) {
     CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
     proxy.setResponseTime(4);
     EXPECT_TRUE(pool_.IAddProxy(proxy));
+    EXPECT_TRUE(pool_.IAddProxy(proxy));
     EXPECT_EQ(Query(DatabasePath(), "select IP, Port, FailCount from Proxy"), (Rows{{"1.1.1.1", "80", "9"}}));
-    EXPECT_NE(pool_.GetDatabase().getLastError().find("full"), std::string::npos);
+    // Said once, not once a proxy.
+    EXPECT_EQ(Count(ProgramLog(), "proxypool.db could not store a proxy (database or disk is full)"), 1);
+}
+
+TEST_F(PoolStatementsTest, NotesADatabaseItCannotUseAndLeavesTheFileAsItIs) {
+    const struct {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+        const char* error;
+    } cases[] = {
+        {"an old engine's file",
+         [](const std::filesystem::path& path) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc)
+                 << "** This file contains an SQLite 2.1 database **" << std::string(4000, '\x01');
+         },
+         "file is not a database"},
+        {"another program's database",
+         [](const std::filesystem::path& path) {
+             std::filesystem::remove(path);
+             Query(path, "create table Servers (Name text)");
+             Query(path, "insert into Servers values ('mine')");
+         },
+         "no such table: Proxy"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(platform::ProgramFolder() / "Kavelin.log");
+        c.make(DatabasePath());
+        const std::string before = FileText(DatabasePath());
+        CProxyMap pool(timer_);
+        pool.Init();
+        CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
+        EXPECT_TRUE(pool.IAddProxy(proxy)) << c.name;
+        EXPECT_NE(ProgramLog().find("proxypool.db cannot be used (" + std::string(c.error) + ")"),
+                  std::string::npos)
+            << c.name << ": " << ProgramLog();
+        EXPECT_EQ(FileText(DatabasePath()), before) << c.name;
+    }
 }
 
 TEST_F(PoolStatementsTest, StoresWhileAnotherProgramIsReadingTheFile) {
