@@ -90,14 +90,16 @@ void CProxyMap::NoteDatabaseError(const char* what) {
 
 bool CProxyMap::IRemoveProxy(const CProxy& proxy) {
     std::lock_guard lock(m_PoolCS);
-    m_Database.Delete(proxysql::kProxyTableSpaced,
-                      proxysql::WhereAddress(proxy.getIP(), proxy.getPort()).c_str());
+    if (!m_Database.Delete(proxysql::kProxyTableSpaced,
+                           proxysql::WhereAddress(proxy.getIP(), proxy.getPort()).c_str())) {
+        NoteDatabaseError("could not remove a proxy");
+    }
     return true;
 }
 
 bool CProxyMap::IDeleteAllProxies() {
     std::lock_guard lock(m_PoolCS);
-    m_Database.Delete(proxysql::kProxyTableSpaced, "");
+    if (!m_Database.Delete(proxysql::kProxyTableSpaced, "")) NoteDatabaseError("could not remove the proxies");
     return true;
 }
 

@@ -77,10 +77,41 @@ TEST_F(PoolStatementsTest, KeepsTheOldRowWhenTheNewOneCannotBeWritten) {
     CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
     proxy.setResponseTime(4);
     EXPECT_TRUE(pool_.IAddProxy(proxy));
-    EXPECT_TRUE(pool_.IAddProxy(proxy));
     EXPECT_EQ(Query(DatabasePath(), "select IP, Port, FailCount from Proxy"), (Rows{{"1.1.1.1", "80", "9"}}));
-    // Said once, not once a proxy.
-    EXPECT_EQ(Count(ProgramLog(), "proxypool.db could not store a proxy (database or disk is full)"), 1);
+}
+
+TEST_F(PoolStatementsTest, NotesOnceEachChangeTheDatabaseRefuses) {
+    const struct {
+        const char* name;
+        const char* refused;  // the statement kind the file refuses
+        void (*change)(CProxyMap&);
+        const char* notice;
+    } cases[] = {
+        {"store", "insert",
+         [](CProxyMap& pool) {
+             CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
+             pool.IAddProxy(proxy);
+         },
+         "proxypool.db could not store a proxy (refused)"},
+        {"remove", "delete",
+         [](CProxyMap& pool) { pool.IRemoveProxy(CProxy("1.1.1.1", 80, PROXY_TYPE_HTTPS)); },
+         "proxypool.db could not remove a proxy (refused)"},
+        {"remove all", "delete", [](CProxyMap& pool) { pool.IDeleteAllProxies(); },
+         "proxypool.db could not remove the proxies (refused)"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(platform::ProgramFolder() / "Kavelin.log");
+        Query(DatabasePath(), "drop trigger if exists refuse");
+        pooltest::InsertRows(DatabasePath(), "Proxy", {{.ip = "1.1.1.1", .port = "80"}});
+        Query(DatabasePath(), std::string("create trigger refuse before ") + c.refused +
+                                  " on Proxy begin select raise(abort, 'refused'); end");
+        CProxyMap pool(timer_);
+        pool.Init();
+        c.change(pool);
+        c.change(pool);
+        // Said once, not once a proxy.
+        EXPECT_EQ(Count(ProgramLog(), c.notice), 1) << c.name << ": " << ProgramLog();
+    }
 }
 
 TEST_F(PoolStatementsTest, NotesADatabaseItCannotUseAndLeavesTheFileAsItIs) {
