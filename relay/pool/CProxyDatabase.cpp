@@ -27,6 +27,10 @@ bool CProxyDatabase::Open(const char* path) {
         sqlite3_close(handle);
         return false;
     }
+    // Another program reading the file (the panel of a second engine, a
+    // user's browser of the file) holds it only briefly: wait for it rather
+    // than drop the statement.
+    sqlite3_busy_timeout(handle, kBusyWaitMs);
     m_Handle = handle;
     return true;
 }
@@ -106,6 +110,18 @@ bool CProxyDatabase::Execute(const std::string& statement) {
         return false;
     }
     return true;
+}
+
+bool CProxyDatabase::Transaction(const std::function<bool()>& work) {
+    std::lock_guard lock(mLock);
+    // Immediate: the write lock is taken (or waited for) before any
+    // statement, so no other writer can come between them.
+    if (!Execute("BEGIN IMMEDIATE;")) return false;
+    if (work() && Execute("COMMIT;")) return true;
+    const std::string error = m_LastError;
+    Execute("ROLLBACK;");
+    m_LastError = error;
+    return false;
 }
 
 bool CProxyDatabase::Insert(const char* table, const std::vector<std::string>& columns,

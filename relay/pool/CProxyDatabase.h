@@ -6,6 +6,7 @@
 // Lock order: this lock is the innermost of the pool's locks; it is taken
 // inside the pool lock and the lists' lock, never the reverse.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,15 @@ public:
     bool Delete(const char* table, const char* where);
     bool Select(const char* table, CDatasetTranslator& result, const char* fields,
                 const char* where, const char* orderBy, bool descending, int limit);
+
+    // Runs work, statements of this object, as one transaction under the
+    // lock: either all of them take effect or none does (work returning
+    // false, a failed statement, a crash). False when nothing was kept.
+    bool Transaction(const std::function<bool()>& work);
+
+    // How long a statement waits for another program (or connection) that
+    // holds the file locked, before it fails.
+    static constexpr int kBusyWaitMs = 5000;
 
     // The text of the database's last error (kept only; never shown).
     std::string getLastError() const;

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/ProgramLog.h"
+
 #include "relay/pool/CDatasetTranslator.h"
 #include "relay/pool/CProxy.h"
 #include "relay/pool/CThread.h"
@@ -32,10 +34,17 @@ void CProxyMap::Init() {
     std::lock_guard lock(m_RandomArrCS);
     if (msDBInitialized.load()) return;
     msDBInitialized.store(true);
-    // A failed open leaves the pool empty: every statement then fails.
-    m_Database.Open(PrepareProxyDatabase().c_str());
+    // A failed open leaves the pool empty: every statement then fails. The
+    // file itself is never replaced or repaired here: it may hold the
+    // user's only copy of the pool.
     {
         std::lock_guard pool(m_PoolCS);
+        m_DatabasePath = PrepareProxyDatabase().string();
+        CDatasetTranslator probe(true);
+        if (!m_Database.Open(m_DatabasePath.c_str()) ||
+            !m_Database.Select(proxysql::kProxyTable, probe, proxysql::kAllFields, "", "", false, 1)) {
+            NoteDatabaseError("cannot be used");
+        }
         m_PrivateLists.ReadPrivateList(LoadContext());
     }
     // The lists just read have not been checked: the start's
@@ -45,8 +54,10 @@ void CProxyMap::Init() {
 
 bool CProxyMap::IAddProxy(CProxy& proxy) {
     std::lock_guard lock(m_PoolCS);
-    IRemoveProxy(proxy);
-    if (proxy.getIsPrivate()) return true;
+    if (proxy.getIsPrivate()) {
+        IRemoveProxy(proxy);
+        return true;
+    }
     m_UnstoredFailures.erase(FailureKey(proxy));
     if (CTProxyList* list = m_PublicLists.GetList(proxy.getType())) {
         list->SetLoadState(CTProxyList::TO_RELOAD);
@@ -55,20 +66,41 @@ bool CProxyMap::IAddProxy(CProxy& proxy) {
     std::vector<std::string> columns;
     std::vector<std::string> values;
     proxy.Write(columns, values);
-    m_Database.Insert(proxysql::kProxyTable, columns, values, "");
+    // The old row goes only together with the new one's arrival: a store
+    // that fails (a full disk, a crash in between) keeps the old row.
+    const bool stored = m_Database.Transaction([&] {
+        return m_Database.Delete(proxysql::kProxyTableSpaced,
+                                 proxysql::WhereAddress(proxy.getIP(), proxy.getPort()).c_str()) &&
+               m_Database.Insert(proxysql::kProxyTable, columns, values, "");
+    });
+    if (stored) {
+        m_NotedError.clear();
+    } else {
+        NoteDatabaseError("could not store a proxy");
+    }
     return true;
+}
+
+void CProxyMap::NoteDatabaseError(const char* what) {
+    const std::string error = m_Database.getLastError();
+    if (error == m_NotedError) return;
+    m_NotedError = error;
+    platform::LogNotice("The proxy database " + m_DatabasePath + " " + what + " (" + error +
+                        "); the file is left as it is.");
 }
 
 bool CProxyMap::IRemoveProxy(const CProxy& proxy) {
     std::lock_guard lock(m_PoolCS);
-    m_Database.Delete(proxysql::kProxyTableSpaced,
-                      proxysql::WhereAddress(proxy.getIP(), proxy.getPort()).c_str());
+    if (!m_Database.Delete(proxysql::kProxyTableSpaced,
+                           proxysql::WhereAddress(proxy.getIP(), proxy.getPort()).c_str())) {
+        NoteDatabaseError("could not remove a proxy");
+    }
     return true;
 }
 
 bool CProxyMap::IDeleteAllProxies() {
     std::lock_guard lock(m_PoolCS);
-    m_Database.Delete(proxysql::kProxyTableSpaced, "");
+    if (!m_Database.Delete(proxysql::kProxyTableSpaced, "")) NoteDatabaseError("could not remove the proxies");
     return true;
 }
 

@@ -115,6 +115,10 @@ private:
     bool ChooseRandomHttpProxy(CProxyChain& chain);
     CProxy* SingleProxyRecord(const CProxy& single);
     CListLoadContext LoadContext();
+    // The program log hears of a database that cannot be used, once for
+    // each new error, so that an empty pool or unstored results have a
+    // reason the user can find. Under the pool lock.
+    void NoteDatabaseError(const char* what);
 
     CTimerThread& m_PickOrder;
     CPublicProxyList m_PublicLists;
@@ -126,6 +130,8 @@ private:
     CPrivateProxyList m_PrivateLists;
 
     CProxyDatabase m_Database;
+    std::string m_DatabasePath;
+    std::string m_NotedError;
     std::vector<CProxy*> msProxyArry;
     // The pool's record of the configured single proxy, reused while the
     // settings name the same proxy.

@@ -1,9 +1,16 @@
 // Every statement the pool issues, against a seeded database.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/Root.h"
 
 #include "pool/PoolFixture.h"
 #include "relay/pool/CDatasetTranslator.h"
@@ -18,6 +25,19 @@ using pooltest::PoolTest;
 using pooltest::Query;
 using pooltest::Row;
 using Rows = std::vector<std::vector<std::string>>;
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string ProgramLog() { return FileText(platform::ProgramFolder() / "Kavelin.log"); }
 
 class PoolStatementsTest : public PoolTest {
 protected:
@@ -47,6 +67,109 @@ TEST_F(PoolStatementsTest, StoresAPublicProxyInPlaceOfItsOldRow) {
                      "can't", "0"},
                     {"1.1.1.1", "81", "3", "unknown", "10.0", "100.0", "0", pooltest::DaysAgo(0),
                      "0", "", "", "0"}}));
+}
+
+TEST_F(PoolStatementsTest, KeepsTheOldRowWhenTheNewOneCannotBeWritten) {
+    pooltest::InsertRows(DatabasePath(), "Proxy", {{.ip = "1.1.1.1", .port = "80", .failCount = "9"}});
+    // Every insert fails, as on a full disk.
+    Query(DatabasePath(), "create trigger refuse before insert on Proxy "
+                          "begin select raise(abort, 'database or disk is full'); end");
+    CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
+    proxy.setResponseTime(4);
+    EXPECT_TRUE(pool_.IAddProxy(proxy));
+    EXPECT_EQ(Query(DatabasePath(), "select IP, Port, FailCount from Proxy"), (Rows{{"1.1.1.1", "80", "9"}}));
+}
+
+TEST_F(PoolStatementsTest, NotesOnceEachChangeTheDatabaseRefuses) {
+    const struct {
+        const char* name;
+        const char* refused;  // the statement kind the file refuses
+        void (*change)(CProxyMap&);
+        const char* notice;
+    } cases[] = {
+        {"store", "insert",
+         [](CProxyMap& pool) {
+             CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
+             pool.IAddProxy(proxy);
+         },
+         "proxypool.db could not store a proxy (refused)"},
+        {"remove", "delete",
+         [](CProxyMap& pool) { pool.IRemoveProxy(CProxy("1.1.1.1", 80, PROXY_TYPE_HTTPS)); },
+         "proxypool.db could not remove a proxy (refused)"},
+        {"remove all", "delete", [](CProxyMap& pool) { pool.IDeleteAllProxies(); },
+         "proxypool.db could not remove the proxies (refused)"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(platform::ProgramFolder() / "Kavelin.log");
+        Query(DatabasePath(), "drop trigger if exists refuse");
+        pooltest::InsertRows(DatabasePath(), "Proxy", {{.ip = "1.1.1.1", .port = "80"}});
+        Query(DatabasePath(), std::string("create trigger refuse before ") + c.refused +
+                                  " on Proxy begin select raise(abort, 'refused'); end");
+        CProxyMap pool(timer_);
+        pool.Init();
+        c.change(pool);
+        c.change(pool);
+        // Said once, not once a proxy.
+        EXPECT_EQ(Count(ProgramLog(), c.notice), 1) << c.name << ": " << ProgramLog();
+    }
+}
+
+TEST_F(PoolStatementsTest, NotesADatabaseItCannotUseAndLeavesTheFileAsItIs) {
+    const struct {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+        const char* error;
+    } cases[] = {
+        {"an old engine's file",
+         [](const std::filesystem::path& path) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc)
+                 << "** This file contains an SQLite 2.1 database **" << std::string(4000, '\x01');
+         },
+         "file is not a database"},
+        {"another program's database",
+         [](const std::filesystem::path& path) {
+             std::filesystem::remove(path);
+             Query(path, "create table Servers (Name text)");
+             Query(path, "insert into Servers values ('mine')");
+         },
+         "no such table: Proxy"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(platform::ProgramFolder() / "Kavelin.log");
+        c.make(DatabasePath());
+        const std::string before = FileText(DatabasePath());
+        CProxyMap pool(timer_);
+        pool.Init();
+        CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
+        EXPECT_TRUE(pool.IAddProxy(proxy)) << c.name;
+        EXPECT_NE(ProgramLog().find("proxypool.db cannot be used (" + std::string(c.error) + ")"),
+                  std::string::npos)
+            << c.name << ": " << ProgramLog();
+        EXPECT_EQ(FileText(DatabasePath()), before) << c.name;
+    }
+}
+
+TEST_F(PoolStatementsTest, StoresWhileAnotherProgramIsReadingTheFile) {
+    pooltest::InsertRows(DatabasePath(), "Proxy", {{.ip = "1.1.1.1", .port = "80", .failCount = "9"}});
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &reader), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "select * from Proxy", -1, &read, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "begin", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    // The reader finishes a moment after the store has begun.
+    std::thread finish([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_finalize(read);
+        sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+    });
+    CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
+    proxy.setResponseTime(4);
+    EXPECT_TRUE(pool_.IAddProxy(proxy));
+    finish.join();
+    sqlite3_close(reader);
+    EXPECT_EQ(Query(DatabasePath(), "select IP, Port, Rank, FailCount from Proxy"),
+              (Rows{{"1.1.1.1", "80", "250.0", "0"}}));
 }
 
 TEST_F(PoolStatementsTest, NeverStoresAPrivateProxyButDropsItsPublicRow) {
