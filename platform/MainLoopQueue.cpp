@@ -3,6 +3,9 @@
 #include <glib-unix.h>
 #include <glib.h>
 
+#include <chrono>
+
+#include "platform/MessageQueue.h"
 #include "platform/Messages.h"
 
 namespace platform {
@@ -16,6 +19,11 @@ struct ThreadSource {
 
 thread_local ThreadSource tSource;
 
+// One pass of the queue gives the loop back after this long, so that a
+// steady stream of posts (the engine's notices under load) cannot keep the
+// user's input, repaints and the toolkit's idle work waiting.
+constexpr auto kPassBudget = std::chrono::milliseconds(10);
+
 gboolean OnQueueReadable(gint, GIOCondition, gpointer) {
     MainLoopQueue::DrainNow();
     return G_SOURCE_CONTINUE;
@@ -26,7 +34,8 @@ gboolean OnQueueReadable(gint, GIOCondition, gpointer) {
 void MainLoopQueue::Attach(QuitHandler onQuit) {
     tSource.onQuit = onQuit;
     if (tSource.id != 0) return;
-    tSource.id = g_unix_fd_add(GetMessageQueueFd(), G_IO_IN, &OnQueueReadable, nullptr);
+    // Below input and drawing, level with the toolkit's own idle work.
+    tSource.id = g_unix_fd_add_full(G_PRIORITY_LOW, GetMessageQueueFd(), G_IO_IN, &OnQueueReadable, nullptr, nullptr);
 }
 
 void MainLoopQueue::Detach() {
@@ -36,14 +45,21 @@ void MainLoopQueue::Detach() {
 
 bool MainLoopQueue::DrainNow() {
     bool any = false;
+    const auto deadline = std::chrono::steady_clock::now() + kPassBudget;
     MSG msg;
     while (PeekMessage(msg)) {
         any = true;
         if (msg.message == WM_QUIT) {
             if (tSource.onQuit) tSource.onQuit(static_cast<int>(msg.wParam));
-            continue;
+        } else {
+            DispatchMessage(msg);
         }
-        DispatchMessage(msg);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // The rest waits for the loop's next turn: the descriptor must
+            // stay readable for it.
+            detail::CurrentQueue()->WakeIfPosted();
+            break;
+        }
     }
     return any;
 }
