@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <chrono>
+#include <utility>
 
 #include "platform/MessageQueue.h"
 #include "platform/Messages.h"
@@ -18,6 +19,10 @@ struct ThreadSource {
 };
 
 thread_local ThreadSource tSource;
+// Passes running on this thread (a message's handler may run a modal loop,
+// which runs passes of its own).
+thread_local int tPassDepth = 0;
+thread_local MainLoopQueue::PassEndHandler tPassEnd = nullptr;
 
 // One pass of the queue gives the loop back after this long, so that a
 // steady stream of posts (the engine's notices under load) cannot keep the
@@ -43,9 +48,14 @@ void MainLoopQueue::Detach() {
     tSource = {};
 }
 
+void MainLoopQueue::AtPassEnd(PassEndHandler handler) {
+    if (tPassDepth > 0) tPassEnd = handler;
+}
+
 bool MainLoopQueue::DrainNow() {
     bool any = false;
     const auto deadline = std::chrono::steady_clock::now() + kPassBudget;
+    ++tPassDepth;
     MSG msg;
     while (PeekMessage(msg)) {
         any = true;
@@ -61,6 +71,8 @@ bool MainLoopQueue::DrainNow() {
             break;
         }
     }
+    --tPassDepth;
+    if (const PassEndHandler handler = std::exchange(tPassEnd, nullptr)) handler();
     return any;
 }
 

@@ -13,6 +13,7 @@ namespace platform {
 class MainLoopQueue {
 public:
     using QuitHandler = void (*)(int exitCode);
+    using PassEndHandler = void (*)();
 
     static void Attach(QuitHandler onQuit = nullptr);
     // Stops the draining on the calling thread.
@@ -21,6 +22,12 @@ public:
     // when messages keep coming (the rest stays queued and the queue's
     // descriptor readable); true when anything was dispatched.
     static bool DrainNow();
+    // Runs handler once, when the pass that is dispatching now ends (nothing
+    // outside a pass: the caller runs in the toolkit's own event handling,
+    // which its idle time follows); the last handler asked for in a pass
+    // wins. For work that a pass's messages make due and that must not wait
+    // for the toolkit's idle time.
+    static void AtPassEnd(PassEndHandler handler);
 };
 
 }  // namespace platform

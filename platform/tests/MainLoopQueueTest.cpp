@@ -10,6 +10,7 @@
 #include "GuiTest.h"
 #include "RealInput.h"
 #include "ScreenCheck.h"
+#include "platform/MainLoopQueue.h"
 #include "platform/Messages.h"
 #include "support/TempRoot.h"
 
@@ -85,6 +86,33 @@ TEST_F(MainLoopQueueTest, AStreamOfPostsLeavesTheLoopToInputAndDrawing) {
     for (platform::WPARAM i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], i);
     frame->Destroy();
     kvtest::PumpUi(10ms);
+    platform::DestroyWindow(window);
+}
+
+namespace passend {
+int handled = 0;
+std::vector<int> handledAtEnd;
+void Record() { handledAtEnd.push_back(handled); }
+}  // namespace passend
+
+// Work asked for by every message of a pass runs once, after the last of
+// them; outside a pass nothing is run.
+TEST_F(MainLoopQueueTest, WorkAskedForInAPassRunsOnceAtItsEnd) {
+    passend::handled = 0;
+    passend::handledAtEnd.clear();
+    platform::MainLoopQueue::AtPassEnd(&passend::Record);
+    EXPECT_TRUE(passend::handledAtEnd.empty());
+    const platform::HWND window = platform::CreateMessageWindow(
+        "KvTestWindow", "", [](platform::HWND, platform::UINT message, platform::WPARAM, platform::LPARAM) {
+            if (message == platform::WM_USER + 2) {
+                ++passend::handled;
+                platform::MainLoopQueue::AtPassEnd(&passend::Record);
+            }
+            return platform::LRESULT{0};
+        });
+    for (int i = 0; i < 10; ++i) platform::PostMessage(window, platform::WM_USER + 2, 0, 0);
+    EXPECT_TRUE(platform::MainLoopQueue::DrainNow());
+    EXPECT_EQ(std::vector<int>{10}, passend::handledAtEnd);
     platform::DestroyWindow(window);
 }
 
