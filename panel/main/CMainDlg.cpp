@@ -320,7 +320,19 @@ void CMainDlg::OnServerNotice(bool started) {
     else general->OnServerStopped();
 }
 
+// The engine posts a notice for every connection and keeps only its newest
+// text: the notices waiting in the queue are answered by one balloon,
+// shown once they have all been taken.
 void CMainDlg::OnBalloon() {
+    if (m_bBalloonDue) return;
+    m_bBalloonDue = true;
+    CallAfter([this] {
+        m_bBalloonDue = false;
+        ShowBalloon();
+    });
+}
+
+void CMainDlg::ShowBalloon() {
     CServerHost* host = GetHost();
     if (!host) return;
     CEngineControl& engine = host->GetEngine();

@@ -78,6 +78,7 @@ private:
                                         platform::LPARAM lParam);
     void OnServerNotice(bool started);
     void OnBalloon();
+    void ShowBalloon();
     // The pictures' commands: tabs, Apply 1222, Close 1227.
     void OnControlClicked(int control);
     // Command 32778: the window back from the tray, with the Help page.
@@ -105,6 +106,7 @@ private:
     wxWindow* m_pPageFrame = nullptr;
     std::unique_ptr<wxTimer> m_pExitTimer;
     bool m_bExiting = false;
+    bool m_bBalloonDue = false;
     wxPoint m_DragOffset;
     platform::HWND m_hMessageWnd;
 };

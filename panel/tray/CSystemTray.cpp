@@ -25,26 +25,20 @@ void PresentBalloon(const TrayBalloon& balloon, wxWindow* owner) {
 
 }  // namespace
 
-// The toolkit's icon. The toolkit asks for the menu each time the user
-// opens it, so the menu always shows the current form.
+// The toolkit's icon. A right click opens the menu of the current form (see
+// CSystemTray::PopupMenu).
 class CTrayIconWidget : public wxTaskBarIcon {
 public:
     CTrayIconWidget(CSystemTray& tray, wxWindow* owner) : m_Tray(tray), m_pOwner(owner) {
         Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) {
             m_Tray.OnTrayNotification(m_Tray.m_Model.IconId(), CTrayModel::WM_LBUTTONDBLCLK);
         });
-        Bind(wxEVT_MENU,
-             [this](wxCommandEvent& event) { m_Tray.PostMenuCommand(CSystemTray::CommandOfMenuItem(event.GetId())); });
+        Bind(wxEVT_TASKBAR_CLICK, [this](wxTaskBarIconEvent&) {
+            m_Tray.OnTrayNotification(m_Tray.m_Model.IconId(), CTrayModel::WM_RBUTTONUP);
+        });
     }
 
     wxWindow* Owner() const { return m_pOwner.get(); }
-
-protected:
-    wxMenu* CreatePopupMenu() override {
-        eTrayAction action = eTrayAction::None;
-        m_Tray.m_Model.OnNotification(m_Tray.m_Model.IconId(), CTrayModel::WM_RBUTTONUP, action);
-        return action == eTrayAction::ShowMenu ? m_Tray.BuildMenu().release() : nullptr;
-    }
 
 private:
     CSystemTray& m_Tray;
@@ -101,8 +95,7 @@ platform::LRESULT CSystemTray::OnTrayNotification(platform::WPARAM wParam, platf
     eTrayAction action = eTrayAction::None;
     const platform::LRESULT handled = m_Model.OnNotification(wParam, lParam, action);
     if (action == eTrayAction::ShowMenu && m_pIcon) {
-        std::unique_ptr<wxMenu> menu = BuildMenu();
-        m_pIcon->PopupMenu(menu.get());
+        PopupMenu();
     } else if (action == eTrayAction::RestoreWindow) {
         RestoreOwner();
     }
@@ -114,6 +107,17 @@ wxIcon CSystemTray::IconOf(platform::UINT picture) {
     wxIcon icon;
     if (image.LoadFromResource("GIF", picture)) icon.CopyFromBitmap(wxBitmap(image.Picture()));
     return icon;
+}
+
+// The menu belongs to the owner, the panel's main window: the toolkit drops
+// the commands of a menu whose window is not a dialog while a modal dialog
+// runs, and the main window always runs modally. The owner need not be
+// shown; the menu opens at the pointer.
+void CSystemTray::PopupMenu() {
+    std::unique_ptr<wxMenu> menu = BuildMenu();
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { PostMenuCommand(CommandOfMenuItem(event.GetId())); });
+    if (wxWindow* owner = GetOwner()) owner->PopupMenu(menu.get());
+    else m_pIcon->PopupMenu(menu.get());
 }
 
 wxWindow* CSystemTray::GetOwner() const { return m_pIcon ? m_pIcon->Owner() : nullptr; }

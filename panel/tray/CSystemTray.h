@@ -3,10 +3,11 @@
 // window creates the icon during its initialisation (running form, menu
 // 337), the engine's notices switch it between its running and stopped
 // forms, and the main window sends the engine's balloon texts. The
-// right-click menu is built from the current form each time it opens; its
-// commands reach the owner window as wxEVT_MENU events with the command id
-// (32782 start, 32779 stop, 32776 help, 32777 exit), posted, so that they
-// run after the menu has closed. A double click restores the owner.
+// right-click menu is built from the current form each time it opens, as a
+// menu of the owner window; its commands reach the owner window as
+// wxEVT_MENU events with the command id (32782 start, 32779 stop, 32776
+// help, 32777 exit), posted, so that they run after the menu has closed. A
+// double click restores the owner.
 //
 // The icon is a wxTaskBarIcon, balloons are wxNotificationMessages. Where
 // the desktop has no notification area the icon object still exists and
@@ -82,6 +83,7 @@ private:
     friend class CTrayIconWidget;
     void AddIcon();
     void RestoreOwner();
+    void PopupMenu();
 
     CTrayModel m_Model;
     std::unique_ptr<CTrayIconWidget> m_pIcon;

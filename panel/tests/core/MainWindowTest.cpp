@@ -9,6 +9,7 @@
 #include "controls/CToolTipCtrlEx.h"
 #include "panel/main/CMainDlg.h"
 #include "panel/main/MainDlgIds.h"
+#include "panel/tray/CSystemTray.h"
 #include "relay/engine/EngineMessages.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempRoot.h"
@@ -120,6 +121,28 @@ TEST_F(MainWindowTest, EngineNoticesReachTheGeneralPageUntilShutdown) {
     Post(WM_RELAY_SERVER_STOPPED);
     kvtest::PumpUi(50ms);
     EXPECT_EQ(counts.stopped, 1) << "nothing is updated while the engine shuts down";
+}
+
+// The engine posts a balloon notice for every connection it relays; the
+// tray shows the newest text, once for all the notices that were waiting,
+// and later notices show again.
+TEST_F(MainWindowTest, ManyBalloonNoticesShowTheNewestTextOnce) {
+    std::vector<std::string> shown;
+    CSystemTray& tray = host_.GetTray();
+    if (!tray.IsEnabled()) GTEST_SKIP() << "the toolkit took no icon on this display";
+    tray.SetBalloonPresenter([&shown](const TrayBalloon& balloon) { shown.push_back(balloon.text); });
+    for (int i = 0; i < 1000; ++i) Post(WM_RELAY_BALLOON);
+    host_.engine().ballonText = "Connected directly.";
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return !shown.empty(); }));
+    kvtest::PumpUi(50ms);
+    EXPECT_LE(shown.size(), 2u);
+    EXPECT_EQ(shown.back(), "Connected directly.");
+
+    host_.engine().ballonText = "Failed to connect.";
+    Post(WM_RELAY_BALLOON);
+    const std::size_t before = shown.size();
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return shown.size() > before; }));
+    EXPECT_EQ(shown.back(), "Failed to connect.");
 }
 
 TEST_F(MainWindowTest, ApplyAfterAnOrdinaryChangeSetsCustomAndHandsTheCopyOver) {

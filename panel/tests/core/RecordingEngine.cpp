@@ -93,6 +93,10 @@ CSettings RecordingEngine::EngineSettings() const {
     return passThrough_ ? CEngineControl::EngineSettings() : settings;
 }
 
+std::string RecordingEngine::BallonText() const {
+    return passThrough_ ? CEngineControl::BallonText() : ballonText;
+}
+
 void RecordingEngine::ApplySettings(CSettings& applied) {
     Note("ApplySettings");
     settings = applied;

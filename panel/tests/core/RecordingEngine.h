@@ -15,8 +15,9 @@ public:
     explicit RecordingEngine(std::vector<std::string>& log, bool passThrough = false)
         : log_(log), passThrough_(passThrough) {}
 
-    // What EngineSettings answers without a real engine.
+    // What EngineSettings and BallonText answer without a real engine.
     CSettings settings;
+    std::string ballonText;
 
     bool InitEngine() override;
     bool CreateServerThread() override;
@@ -42,6 +43,7 @@ public:
     void SendProxyStatusChange(unsigned state) override;
     void RestoreConfiguration() override;
     void SetToIE() override;
+    std::string BallonText() const override;
 
 private:
     void Note(std::string step) const { log_.push_back(std::move(step)); }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -11,7 +13,10 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "CXServer.h"
 #include "GuiTest.h"
+#include "RealInput.h"
+#include "ScreenCheck.h"
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CColourLabel.h"
 #include "controls/CGifButton.h"
@@ -113,6 +118,47 @@ TEST_F(PagesGuiTest, ProgramListSortsAndTheLogPagesHaveTheirColours) {
     auto* hunter = Make<CHunterDlg>(IDD_HUNTER);
     EXPECT_EQ(hunter->FindWindow(IDC_HUNTER_LOG)->GetBackgroundColour(), *wxWHITE);
     hunter->Destroy();
+}
+
+// Dark pixels (text) in the part of a control below its top rows, as the
+// X server shows it.
+int InkBelow(const wxWindow& control, int skip) {
+    const wxRect at = kvtest::OnScreen(control);
+    const kvtest::SRgbImage image = kvtest::CXServer().Capture({at.x, at.y + skip, at.width, at.height - skip});
+    int ink = 0;
+    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+        if (image.rgb[i] < 96 && image.rgb[i + 1] < 96 && image.rgb[i + 2] < 96) ++ink;
+    }
+    return ink;
+}
+
+// While the engine keeps logging requests (a stream of notices to the
+// page), the rows it added are drawn on the screen: the list lays its rows
+// out between the notices, not only when the user moves the mouse.
+TEST_F(PagesGuiTest, ProgramRowsAreDrawnWhileTheEngineKeepsLogging) {
+    CBaseServer::m_ProgLog.ClearProgLog();
+    auto* programs = Make<CActivProgDlg>(IDD_ACTIV_PROG);
+    auto* list = dynamic_cast<wxListCtrl*>(programs->FindWindow(IDC_PROG_LIST));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*frame_));
+    std::atomic<bool> stop{false};
+    std::thread engine([&] {
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (!stop && std::chrono::steady_clock::now() < limit) {
+            CBaseServer::m_ProgLog.UpdateProgLog(kIeRequest);
+            std::this_thread::sleep_for(200us);
+        }
+    });
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return list->GetItemCount() > 20; }, 2s));
+    int drawn = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (kvtest::WaitUntilDrawn(*frame_) && InkBelow(*list, 30) > 50) ++drawn;
+    }
+    stop = true;
+    engine.join();
+    EXPECT_EQ(drawn, 3) << "rows not drawn while the log grew";
+    programs->Destroy();
+    CBaseServer::m_ProgLog.ClearProgLog();
 }
 
 TEST_F(PagesGuiTest, ChainAndFilterPagesFollowTheirLogs) {

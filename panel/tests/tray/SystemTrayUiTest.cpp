@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+
+#include <glib.h>
 
 #include <chrono>
 #include <memory>
 #include <vector>
 
 #include "GuiTest.h"
+#include "RealInput.h"
 #include "panel/tray/CSystemTray.h"
 #include "support/TempRoot.h"
 
@@ -105,6 +109,53 @@ TEST_F(SystemTrayUiTest, MenuCommandsArePostedToTheOwner) {
     EXPECT_TRUE(received.empty());  // only once the menu has closed
     EXPECT_TRUE(kvtest::PumpUiUntil([&] { return received.size() == 2; }, 2s));
     EXPECT_EQ((std::vector<int>{32779, 32777}), received);
+}
+
+// The panel's main window runs modally for the whole life of the panel. A
+// right click opens the menu of the current form; its first entry, chosen
+// with the keyboard on the display, reaches the owner as its command.
+TEST_F(SystemTrayUiTest, MenuEntryChosenWhileTheOwnerRunsModallyReachesIt) {
+    struct Case {
+        bool stopped;
+        int command;
+    };
+    for (const Case& c : {Case{false, 32779}, Case{true, 32782}}) {
+        auto* dialog = new wxDialog(nullptr, wxID_ANY, "owner", wxPoint(100, 100), wxSize(240, 120));
+        CSystemTray tray;
+        tray.Create(dialog, WM_TRAY_NOTIFY, "Kavelin 2.2 Professional", IDI_TRAY_RUNNING, IDR_TRAY_RUNNING);
+        if (c.stopped) tray.SetStopped();
+        std::vector<int> received;
+        dialog->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+            received.push_back(event.GetId());
+            dialog->EndModal(0);
+        });
+        dialog->CallAfter([&] {
+            // The menu runs a loop of its own: the keys go in from there.
+            g_timeout_add(
+                300,
+                +[](gpointer) -> gboolean {
+                    kvtest::PressKeyOnScreen(0xff54);  // Down
+                    kvtest::PressKeyOnScreen(0xff0d);  // Return
+                    return G_SOURCE_REMOVE;
+                },
+                nullptr);
+            tray.OnTrayNotification(tray.GetModel().IconId(), CTrayModel::WM_RBUTTONUP);
+            // A command that went nowhere must not keep the dialog open.
+            g_timeout_add(
+                2000,
+                +[](gpointer data) -> gboolean {
+                    auto* modal = static_cast<wxDialog*>(data);
+                    if (modal->IsModal()) modal->EndModal(1);
+                    return G_SOURCE_REMOVE;
+                },
+                dialog);
+        });
+        dialog->ShowModal();
+        EXPECT_EQ(std::vector<int>{c.command}, received) << (c.stopped ? "stopped" : "running");
+        tray.RemoveIcon();
+        dialog->Destroy();
+        kvtest::PumpUi(20ms);
+    }
 }
 
 TEST_F(SystemTrayUiTest, OwnerThatWentAwayIsForgotten) {

@@ -17,6 +17,7 @@ namespace kvtest {
 namespace {
 
 constexpr int kMostIterationsAPass = 100000;
+constexpr auto kLongestPass = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -32,7 +33,12 @@ bool PumpUiUntil(const std::function<bool()>& done, std::chrono::milliseconds li
         bool busy = false;
         // Everything pending is handled (a window's deferred deletion too),
         // but a source that is always ready cannot hold the loop for ever.
-        for (int i = 0; i < kMostIterationsAPass && g_main_context_iteration(nullptr, FALSE); ++i) busy = true;
+        const auto passEnd = std::chrono::steady_clock::now() + kLongestPass;
+        for (int i = 0; i < kMostIterationsAPass && std::chrono::steady_clock::now() < passEnd &&
+                        g_main_context_iteration(nullptr, FALSE);
+             ++i) {
+            busy = true;
+        }
         if (wxTheApp) wxTheApp->ProcessPendingEvents();
         busy |= platform::MainLoopQueue::DrainNow();
         if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(2));
