@@ -59,9 +59,11 @@ void CHunterDlgModel::OnStartStop() {
         AppendLog("\r\n---User has stopped hunting-----\r\n");
         m_Engine.bridge.setShouldStop(true);
         m_Engine.hunter.Stop();
+        m_bUserStopped = true;
         ShowLook(false);
         return;
     }
+    m_bUserStopped = false;
     m_State.log.clear();
     m_Engine.bridge.Reset();
     if (m_Engine.sourceType() != eLocalFile && !m_Engine.connected()) {
@@ -97,7 +99,12 @@ void CHunterDlgModel::OnEnd() {
 }
 
 void CHunterDlgModel::OnLog() {
-    if (!m_State.runningLook && m_Engine.hunter.IsRunning()) ShowLook(true);
+    const bool running = m_Engine.hunter.IsRunning();
+    // A late line of the hunt the user stopped (the download the stop cut
+    // short): the page's stop and end lines stay.
+    if (m_bUserStopped && !running) return;
+    m_bUserStopped = false;
+    if (!m_State.runningLook && running) ShowLook(true);
     m_State.log = m_Engine.bridge.getLog();
 }
 

@@ -64,4 +64,6 @@ private:
     Engine m_Engine;
     platform::HWND m_Page;
     State m_State;
+    // The user stopped the last hunt and no other has run since.
+    bool m_bUserStopped = false;
 };

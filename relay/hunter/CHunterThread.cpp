@@ -174,6 +174,7 @@ CHunterSettings CHunterThread::TakeSettings() {
 
 platform::DWORD CHunterThread::Run() {
     m_Visited.clear();
+    m_Parser.ForgetReported();
     m_Config.Init();
     GetStopEvent().Reset();
     SetShouldStop(false);

@@ -176,7 +176,10 @@ bool CProxyParser::AddProxyToPool(const std::string& proxy) {
     if (address.size() > CProxyAttrib::kMaxText) return false;
     CProxy found(address.c_str(), *port, PROXY_TYPE_UNKNOWN, "unknown");
     CBaseServer::m_ProxyPool.IAddProxy(found);
-    if (m_pBridge) m_pBridge->AddProxy(found);
+    if (m_pBridge && m_pBridge->GetWindow() &&
+        m_Reported.insert(address + ":" + std::to_string(*port)).second) {
+        m_pBridge->AddProxy(found);
+    }
     ++m_nAdded;
     return true;
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <optional>
+#include <set>
 #include <string>
 
 class CHunterConfig;
@@ -37,6 +38,9 @@ public:
 
     // The number of proxies added by this parser so far.
     int GetAddedCount() const { return m_nAdded; }
+    // A new hunt: every proxy found from now on reaches the bridge again,
+    // once.
+    void ForgetReported() { m_Reported.clear(); }
 
     static bool IsIP(const std::string& word);
     static bool IsIPOnly(const std::string& word);
@@ -72,6 +76,10 @@ private:
     std::string m_PendingAddress;
     std::string m_Colon;
     CProxyConfig* m_pBridge = nullptr;
+    // "address:port" of the proxies handed to the bridge since
+    // ForgetReported: pages repeat proxies, and the hunter page lists each
+    // one once.
+    std::set<std::string> m_Reported;
 
     // The kind of the last address accepted, shared by every parser.
     static std::atomic<int> msAddressKind;

@@ -86,6 +86,28 @@ TEST_F(HunterDlgModelTest, TheUserStopLineIsInTheLogBeforeTheHunterIsToldToStop)
     EXPECT_FALSE(model.GetState().runningLook);
 }
 
+TEST_F(HunterDlgModelTest, LateLinesOfAStoppedHuntKeepTheStopAndEndLines) {
+    // The download under way when the user stops still reports its failure;
+    // its notice may reach the page before or after the end notice.
+    for (const bool endFirst : {true, false}) {
+        SCOPED_TRACE(endFirst ? "end first" : "log first");
+        CHunterDlgModel model = Make();
+        model.Init();
+        model.OnStartStop();
+        bridge_.AddToLog("Connecting...\r");
+        model.OnLog();
+        model.OnStartStop();
+        bridge_.AddToLog("File download Failed.\r");
+        if (endFirst) model.OnEnd();
+        model.OnLog();
+        if (!endFirst) model.OnEnd();
+        EXPECT_EQ(model.GetState().log,
+                  "Connecting...\r\r\n\r\n---User has stopped hunting-----\r\n\r\n"
+                  "Proxy Hunting Operation Done!.\r\n");
+        EXPECT_FALSE(model.GetState().runningLook);
+    }
+}
+
 TEST_F(HunterDlgModelTest, NoticesShowTheLogTheRunningLookAndTheEnd) {
     bridge_.AttachWindow(page_.hwnd());
     bridge_.AddToLog("Hunting https://example.invalid/");

@@ -91,6 +91,26 @@ TEST_F(HunterCrawlTest, FollowsOnlyLinksToWebPages) {
     EXPECT_EQ(view.Count(WM_RELAY_PROXYCONFIG_END), 1);
 }
 
+TEST_F(HunterCrawlTest, HandsEachFoundProxyToThePageOncePerHunt) {
+    // Proxy pages repeat entries, and two addresses may serve one page.
+    const std::string base = Serve({
+        {"a.html", Page("11.1.1.1:8001</td><td>11.1.1.1:8001</td><td>22.2.2.2</td><td>8002",
+                        {"@ORIGIN@/b.html", "@ORIGIN@/b.html?again"})},
+        {"b.html", Page("22.2.2.2:8002</td><td>11.1.1.1 8001</td><td>33.3.3.3:8003", {})},
+    });
+    srvtest::RecordingView view;
+    for (int hunt = 1; hunt <= 2; ++hunt) {
+        SCOPED_TRACE("hunt " + std::to_string(hunt));
+        view.Clear();
+        hunter().getProxyConfig().AttachWindow(view.hwnd());
+        Configure(eUserURL, base + "/a.html", 1);
+        Hunt();
+        EXPECT_EQ(hunter().GetDownloadCount(), 3);
+        EXPECT_EQ(Stored(), (Found{"11.1.1.1:8001", "22.2.2.2:8002", "33.3.3.3:8003"}));
+        EXPECT_EQ(view.Count(WM_RELAY_PROXYCONFIG_FOUND), 3);
+    }
+}
+
 TEST_F(HunterCrawlTest, LocalFileSourceIsReadButItsFileLinksAreNot) {
     kvtest::WriteFile(root() / "Other.html", Page("66.6.6.6:8006", {}));
     kvtest::WriteFile(root() / "List.html",
