@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,12 +65,14 @@ int CToolbarClnt::Run() {
         platform::WSACleanup();
         return -1;
     }
+    std::optional<std::chrono::steady_clock::time_point> previousBegan;
     for (;;) {
         if (!Connect(kEngineHost, ChannelPort())) {
             if (m_bStopRequested.load()) break;
             platform::WaitForSingleObject(m_StopEvent, kReconnectMs);
             continue;
         }
+        const auto began = std::chrono::steady_clock::now();
         if (!m_bStopRequested.load()) QueryAll();
         while (!m_bStopRequested.load() && SocketOpen()) {
             if (Receive() <= 0) break;
@@ -77,8 +80,13 @@ int CToolbarClnt::Run() {
         if (m_bStopRequested.load()) break;
         // The engine answers every connection's queries. One that closed
         // before a whole notice came (a full client list, another program
-        // on the port) is tried again after the pause, not in a busy loop.
-        if (m_nNotices == 0) platform::WaitForSingleObject(m_StopEvent, kReconnectMs);
+        // on the port) is tried again after the pause, not in a busy loop;
+        // so is one that keeps closing: two connections begun within one
+        // pause.
+        const bool closesAgain =
+            previousBegan && began - *previousBegan < std::chrono::milliseconds(kReconnectMs);
+        previousBegan = began;
+        if (m_nNotices == 0 || closesAgain) platform::WaitForSingleObject(m_StopEvent, kReconnectMs);
     }
     CloseSocket();
     platform::WSACleanup();
@@ -128,6 +136,7 @@ bool CToolbarClnt::Connect(const char* host, platform::UINT port) {
     }
     m_nBuffered = 0;
     m_nNotices = 0;
+    m_Pacer.Reset();
     return true;
 }
 
@@ -140,7 +149,11 @@ int CToolbarClnt::Receive() {
     if (s == platform::INVALID_SOCKET) return -1;
     for (;;) {
         const platform::DWORD woke = platform::WaitForMultipleObjects(
-            {m_StopEvent, platform::WaitHandle::SocketReadable(s)}, false, platform::INFINITE);
+            {m_StopEvent, platform::WaitHandle::SocketReadable(s)}, false, HeldNoticesWait());
+        if (woke == platform::WAIT_TIMEOUT) {
+            PostNotices(m_Pacer.Due(CNoticePacer::Clock::now()));
+            continue;
+        }
         if (woke != platform::WAIT_OBJECT_0 + 1) {
             CloseSocket();
             return -1;
@@ -155,6 +168,8 @@ int CToolbarClnt::Receive() {
             if (got < 0 && platform::WSAGetLastError() == platform::WSAEWOULDBLOCK) continue;
         }
         if (got <= 0) {
+            // What the engine said before it closed still counts.
+            PostNotices(m_Pacer.TakeAll());
             CloseSocket();
             return -1;
         }
@@ -170,19 +185,32 @@ int CToolbarClnt::Receive() {
 
 void CToolbarClnt::DispatchNotice(const std::uint8_t* notice) {
     ++m_nNotices;
+    CNoticePacer::Post post;
     switch (notice[0]) {
     case TB_NOTICE_STATUS:
-        PostToAll(WM_BAND_STATUS, notice[1], 0);
+        post = {WM_BAND_STATUS, notice[1]};
         break;
     case TB_NOTICE_RECEIVED:
-        PostToAll(WM_BAND_DATA_IN, ToolbarNoticeValue(notice), 0);
+        post = {WM_BAND_DATA_IN, ToolbarNoticeValue(notice)};
         break;
     case TB_NOTICE_SENT:
-        PostToAll(WM_BAND_DATA_OUT, ToolbarNoticeValue(notice), 0);
+        post = {WM_BAND_DATA_OUT, ToolbarNoticeValue(notice)};
         break;
     default:
-        break;
+        return;
     }
+    PostNotices(m_Pacer.Offer(post, CNoticePacer::Clock::now()));
+}
+
+void CToolbarClnt::PostNotices(const std::vector<CNoticePacer::Post>& posts) {
+    for (const CNoticePacer::Post& post : posts) PostToAll(post.message, post.wParam, 0);
+}
+
+platform::DWORD CToolbarClnt::HeldNoticesWait() const {
+    const std::optional<CNoticePacer::Clock::time_point> due = m_Pacer.NextDue();
+    if (!due) return platform::INFINITE;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - CNoticePacer::Clock::now()).count();
+    return static_cast<platform::DWORD>(std::max<long long>(left, 0));
 }
 
 bool CToolbarClnt::SocketOpen() {

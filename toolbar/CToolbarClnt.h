@@ -18,6 +18,7 @@
 #include "platform/SocketHandle.h"
 #include "toolbar/BandMessages.h"
 #include "toolbar/CKVDeskInfo.h"
+#include "toolbar/CNoticePacer.h"
 #include "toolbar/CThreadBase.h"
 
 class CToolbarClnt : public CThreadBase {
@@ -71,7 +72,11 @@ private:
     // Bytes received (whole notices dispatched, a partial one kept), or -1
     // when the connection ended or a stop came.
     int Receive();
+    // Hands one notice to the pacer, which says what to post now.
     void DispatchNotice(const std::uint8_t* notice);
+    void PostNotices(const std::vector<CNoticePacer::Post>& posts);
+    // Milliseconds until held notices are due; INFINITE when none are held.
+    platform::DWORD HeldNoticesWait() const;
     bool SocketOpen();
     // Closes the socket when open; in every case tells the windows the link
     // is lost.
@@ -86,6 +91,7 @@ private:
     int m_nBuffered = 0;
     // Whole notices received on the current connection (client thread only).
     int m_nNotices = 0;
+    CNoticePacer m_Pacer;  // client thread only
     CKVDeskInfo m_PanelInfo;
     std::filesystem::path m_PanelFolder;
 };

@@ -47,6 +47,7 @@ void CTlBrReq::OnReceive(int nErrorCode) {
                 Drop();
                 return;
             }
+            m_bSpoken = true;
         }
     }
 }

@@ -18,6 +18,10 @@ public:
     CTlBrReq();
     ~CTlBrReq() override;
 
+    // Whether a whole request came: every toolbar asks for the states as
+    // soon as it connects.
+    bool HasSpoken() const { return m_bSpoken; }
+
     int Notify_DataArrived(unsigned long total);
     int Notify_DataSent(unsigned long total);
     int Notify_StatusChange(short value);
@@ -36,6 +40,7 @@ private:
 
     std::uint8_t m_Request[kToolbarRequestSize] = {};
     int m_nRequestBytes = 0;  // of the request being read
+    bool m_bSpoken = false;
     CPendingBuffer m_Pending;
     bool m_bWriteBlocked = false;
     platform::CriticalSection m_NoticeCS;  // serialises the notices

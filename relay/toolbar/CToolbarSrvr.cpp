@@ -1,5 +1,6 @@
 #include "relay/toolbar/CToolbarSrvr.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -62,7 +63,7 @@ void CToolbarSrvr::OnAccept(int nErrorCode) {
     for (int i = 0; i < kAcceptsPerNotice; ++i) {
         auto client = std::make_unique<CTlBrReq>();
         if (!Accept(*client)) break;
-        if (m_Clients.size() >= kMaxClients) {
+        if (m_Clients.size() >= kMaxClients && !DropOldestSilentClient()) {
             client->Close();
             continue;
         }
@@ -101,6 +102,16 @@ void CToolbarSrvr::ShutdownClientList() {
 
 void CToolbarSrvr::FreeClientsList() {
     while (!m_Clients.empty()) m_Clients.erase(m_Clients.begin());
+}
+
+bool CToolbarSrvr::DropOldestSilentClient() {
+    const auto silent = std::find_if(m_Clients.begin(), m_Clients.end(), [](const std::unique_ptr<CTlBrReq>& client) {
+        return client->HoldsHandle() && !client->HasSpoken();
+    });
+    if (silent == m_Clients.end()) return false;
+    (*silent)->Close();
+    m_Clients.erase(silent);
+    return true;
 }
 
 void CToolbarSrvr::ReapClosedClients() {

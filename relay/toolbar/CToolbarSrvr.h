@@ -15,7 +15,9 @@ class CToolbarSrvr : public CAsyncSocketEx {
 public:
     static constexpr int kCreateAttempts = 11;
     static constexpr int kCreateRetryMs = 200;
-    // Toolbar connections served at once; further ones are closed at once.
+    // Toolbar connections served at once. At the cap a newcomer takes the
+    // place of the oldest connection that never sent a request (no toolbar:
+    // one asks for the states at once); failing that it is closed at once.
     static constexpr std::size_t kMaxClients = 32;
 
     CToolbarSrvr();
@@ -39,6 +41,9 @@ public:
     void OnAccept(int nErrorCode) override;
 
 private:
+    // Closes and frees the oldest client that never sent a request; false
+    // when every client has.
+    bool DropOldestSilentClient();
     // Frees the clients whose socket was closed (by them or by the toolbar).
     void ReapClosedClients();
     template <typename F>

@@ -179,6 +179,62 @@ TEST_F(ChannelClientTest, AnEngineThatClosesBeforeAnyNoticeIsTriedAgainAfterTheP
     EXPECT_EQ(CountStatus(first_, 0), 0);
 }
 
+// An engine that answers and closes again and again (a crash loop, or a
+// program that is not the engine) gets its connections at a paced rate,
+// not one right after another.
+TEST_F(ChannelClientTest, AnEngineThatKeepsClosingIsTriedAgainAfterThePause) {
+    client_->AddWindow(first_.hwnd());
+    Connect();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(engine_.Send({13, 0, 0, 0, 0}));
+        ASSERT_TRUE(WaitUntil([&] { return CountStatus(first_, 0) == round + 1; }));
+        engine_.CloseConnection();
+        if (round == 0) {
+            ASSERT_TRUE(engine_.Accept(1500ms));
+            ASSERT_EQ(engine_.Read(kQueries.size()), kQueries);
+        }
+    }
+    EXPECT_FALSE(engine_.Accept(800ms));
+    ASSERT_TRUE(engine_.Accept());
+    EXPECT_EQ(engine_.Read(kQueries.size()), kQueries);
+}
+
+// A flood of notices must not pile up in the windows' queue: beyond a pace
+// the newest value of each kind is posted, and the last values all arrive.
+TEST_F(ChannelClientTest, AFloodOfNoticesIsPacedAndTheNewestValuesArrive) {
+    constexpr std::uint32_t kTotals = 60000;
+    client_->AddWindow(first_.hwnd());
+    Connect();
+    Bytes flood;
+    for (std::uint32_t total = 1; total <= kTotals; ++total) {
+        for (const std::uint8_t type : {std::uint8_t{14}, std::uint8_t{15}}) {
+            const std::uint32_t value = type == 14 ? total : 2 * total;
+            flood.insert(flood.end(), {type, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                       static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)});
+        }
+        if (total % 1000 == 0) flood.insert(flood.end(), {13, static_cast<std::uint8_t>(total % 2000 ? 5 : 6), 0, 0, 0});
+    }
+    flood.insert(flood.end(), {13, 9, 0, 0, 0});
+    ASSERT_TRUE(engine_.Send(flood));
+    const auto last = [&](platform::UINT message) {
+        platform::WPARAM value = 0;
+        for (const ViewMessage& m : first_.Messages()) {
+            if (m.message == message) value = m.wParam;
+        }
+        return value;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return last(WM_BAND_DATA_OUT) == 2 * kTotals && CountStatus(first_, 9) == 1; }));
+    EXPECT_EQ(last(WM_BAND_DATA_IN), kTotals);
+    EXPECT_LT(first_.Messages().size(), 5000u);
+    // Whatever was held, the order of one kind is kept: the last switch
+    // state posted is the flood's last.
+    platform::WPARAM lastSwitch = 0;
+    for (const ViewMessage& m : first_.Messages()) {
+        if (m.message == WM_BAND_STATUS && (m.wParam == 5 || m.wParam == 6)) lastSwitch = m.wParam;
+    }
+    EXPECT_EQ(lastSwitch, 6u);
+}
+
 TEST_F(ChannelClientTest, EngineDownGivesLinkLostOnEveryAttemptAndStopEndsTheWait) {
     engine_.CloseListener();
     client_->AddWindow(first_.hwnd());

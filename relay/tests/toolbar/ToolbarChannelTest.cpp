@@ -199,6 +199,25 @@ TEST_F(ToolbarChannelTest, ClientCapHoldsAndClosedToolbarsMakeRoom) {
     EXPECT_TRUE(Answers(*served[2]));
 }
 
+// Connections that never ask anything (not toolbars: a port scan, a hung
+// program) must not keep a toolbar out; one that asked keeps its place.
+TEST_F(ToolbarChannelTest, AtTheCapAToolbarTakesThePlaceOfTheOldestSilentConnection) {
+    StartChannel();
+    auto toolbar = Connect();
+    ASSERT_TRUE(Answers(*toolbar));
+    std::vector<std::unique_ptr<ToolbarPeer>> silent;
+    for (std::size_t i = 1; i < CToolbarSrvr::kMaxClients; ++i) silent.push_back(Connect());
+    bool admitted = false;
+    for (int attempt = 0; attempt < 50 && !admitted; ++attempt) {
+        auto late = Connect();
+        late->Send({0, 3});
+        admitted = late->Read(1, 200ms) == std::vector<Notice>{Status(0)};
+    }
+    EXPECT_TRUE(admitted);
+    EXPECT_TRUE(silent.front()->ClosedWithoutBytes());
+    EXPECT_TRUE(Answers(*toolbar));
+}
+
 TEST_F(ToolbarChannelTest, ToolbarThatStopsReadingIsDroppedAfterWholeNotices) {
     constexpr int kNotices = 100000;
     StartChannel();
