@@ -296,6 +296,12 @@ bool CSettings::TakeStoredChanges() {
     return true;
 }
 
+bool CSettings::HasSameValues(const CSettings& other) const {
+    bool same = true;
+    ForEachField([&](auto field) { same = same && field(*this) == field(other); });
+    return same;
+}
+
 void CSettings::RememberStored() {
     auto stored = std::make_shared<CSettings>(*this);
     stored->mStored.reset();

@@ -66,6 +66,9 @@ public:
     // (later sections keep their values) or the first-run write fails.
     bool QueryRegistry();
 
+    // True when every value of the two objects is the same.
+    bool HasSameValues(const CSettings& other) const;
+
     // Names the root key and the start-with-Windows value.
     static std::string mRunningApp;
     // Chooses the program file of the start-with-Windows value.
