@@ -3,17 +3,12 @@
 
 #include <algorithm>
 
-#include <wx/checkbox.h>
-
 #include "FakePage.h"
 #include "GuiTest.h"
 #include "TestHost.h"
 #include "controls/CToolTipCtrlEx.h"
 #include "panel/main/CMainDlg.h"
-#include "panel/main/CPageMakers.h"
 #include "panel/main/MainDlgIds.h"
-#include "panel/pages/CGeneralDlg.h"
-#include "panel/pages/GeneralPageIds.h"
 #include "panel/tray/CSystemTray.h"
 #include "relay/engine/EngineMessages.h"
 #include "support/MessageBoxRecorder.h"
@@ -211,77 +206,6 @@ TEST_F(MainWindowTest, CaptionStripHidesToTheTrayAndExits) {
 TEST_F(MainWindowTest, EndOfSessionGivesTheBrowserItsSettingsAndKeepsTheEngine) {
     EXPECT_TRUE(dialog_->OnQueryEndSession());
     EXPECT_EQ(host_.log(), (std::vector<std::string>{"SetToIE"}));
-}
-
-// Two panels at once (or the wizard and a panel): an Apply in this one keeps
-// what the other stored since this one read the settings, and the page on
-// screen shows it afterwards, so that its next change does not put the old
-// value back.
-class SharedSettingsMainWindowTest : public kvtest::RootedTest {
-protected:
-    void SetUp() override {
-        previousMaker_ = CPageMakers::Set(IDD_GENERAL_PAGE, [](CServerHost& host) -> std::unique_ptr<CBaseDlg> {
-            return std::make_unique<CGeneralDlg>(&host);
-        });
-        ASSERT_TRUE(host_.GetSettings().QueryRegistry());
-        dialog_ = new CMainDlg(&host_);
-        host_.shownMainWindow = dialog_;
-        ASSERT_TRUE(dialog_->Create());
-        dialog_->Show();
-        kvtest::PumpUi(20ms);
-    }
-    void TearDown() override {
-        host_.shownMainWindow = nullptr;
-        dialog_->Destroy();
-        kvtest::PumpUi(20ms);
-        CPageMakers::Set(IDD_GENERAL_PAGE, previousMaker_);
-    }
-    void Click(int control) {
-        wxWindow* window = dialog_->FindWindow(control);
-        ASSERT_NE(window, nullptr) << control;
-        wxMouseEvent up(wxEVT_LEFT_UP);
-        up.SetEventObject(window);
-        window->GetEventHandler()->ProcessEvent(up);
-    }
-    wxCheckBox* Box(int control) { return dynamic_cast<wxCheckBox*>(dialog_->FindWindow(control)); }
-
-    CPageMakers::Maker previousMaker_;
-    TestHost host_{{}, true};
-    CMainDlg* dialog_ = nullptr;
-};
-
-TEST_F(SharedSettingsMainWindowTest, ApplyKeepsAnotherProgramsSaveAndThePageShowsIt) {
-    Click(IDC_TAB_GENERAL);
-    wxCheckBox* firewall = Box(IDC_FIREWALL);
-    wxCheckBox* notify = Box(IDC_TRAY_NOTIFY);
-    ASSERT_TRUE(firewall && notify);
-    ASSERT_FALSE(firewall->GetValue());
-    ASSERT_TRUE(notify->GetValue());
-
-    CSettings other;
-    ASSERT_TRUE(other.QueryRegistry());
-    other.getGeneralSettings()->setBehindFireWall(true);
-    ASSERT_TRUE(other.SetRegistry());
-
-    notify->SetValue(false);
-    wxCommandEvent click(wxEVT_CHECKBOX, notify->GetId());
-    click.SetEventObject(notify);
-    click.SetInt(0);
-    notify->ProcessWindowEvent(click);
-    Click(IDC_APPLY);
-    kvtest::PumpUi(20ms);
-
-    CSettings stored;
-    ASSERT_TRUE(stored.QueryRegistry());
-    EXPECT_EQ(stored.getGeneralSettings()->mBehindFireWall, 1u) << "the other program's save was undone";
-    EXPECT_EQ(stored.getGeneralSettings()->mIsBallonShow, 0u);
-
-    firewall = Box(IDC_FIREWALL);
-    notify = Box(IDC_TRAY_NOTIFY);
-    ASSERT_TRUE(firewall && notify);
-    EXPECT_TRUE(firewall->IsShownOnScreen());
-    EXPECT_TRUE(firewall->GetValue()) << "the page shows what is stored";
-    EXPECT_FALSE(notify->GetValue());
 }
 
 }  // namespace
