@@ -161,6 +161,22 @@ std::optional<std::string> LinkOrCopyAside(const std::string& file, const std::s
     return std::nullopt;
 }
 
+// Temporary files of earlier saves of this hive. Saves make them only under
+// the hive's lock, which the caller holds: any found now was left by a
+// writer that died before its rename (a kill, a power cut), and nothing will
+// ever finish it.
+void RemoveAbandonedTemporaries(const std::string& file) {
+    const std::filesystem::path hive(file);
+    const std::string prefix = hive.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(hive.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            ::unlink(it->path().c_str());
+        }
+    }
+}
+
 }  // namespace
 
 RegistryStore::CachedHive::~CachedHive() {
@@ -295,6 +311,7 @@ LONG RegistryStore::Save(const std::string& file, Hive hive, CachedHive& cached)
     // A hive that could not be read back would lose every key in it, not
     // only the change that made it too big.
     if (static_cast<std::int64_t>(text.size()) > kMaxHiveBytes) return ERROR_NOT_ENOUGH_MEMORY;
+    RemoveAbandonedTemporaries(file);
     std::string temp = file + ".tmp-XXXXXX";
     const int fd = MakeTemporaryFile(temp);
     if (fd < 0) return ErrnoResult(errno);

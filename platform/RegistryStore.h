@@ -12,7 +12,9 @@
 // Writers take an exclusive flock on "<hive>.reg.lock" beside the hive,
 // reload when the file changed, apply their change, write the whole hive to
 // a temporary file in the same folder and rename it into place. Readers need
-// no file lock: a rename swaps complete files.
+// no file lock: a rename swaps complete files. A temporary file found under
+// the lock belongs to a writer that died before its rename; the next save
+// removes it.
 //
 // A batch takes the locks of all three hives of the root, always in the same
 // order, the first time it touches the registry, and keeps them to its end:

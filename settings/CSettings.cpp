@@ -109,6 +109,84 @@ private:
     std::vector<std::pair<std::vector<std::string>&, std::vector<std::string>>> m_Lists;
 };
 
+// Calls f once for every field of the model with an accessor that gives the
+// field of any CSettings, const or not.
+template <class F>
+void ForEachField(F&& f) {
+    const auto in = [&f](auto section, auto... members) {
+        (f([section, members](auto& s) -> auto& { return section(s).*members; }), ...);
+    };
+    in([](auto& s) -> auto& { return s.getCleanupSettings()->mCleanupAdvanced; }, &CCleanupAdvanced::mBrowserExit,
+       &CCleanupAdvanced::mWindowsExit, &CCleanupAdvanced::mWindowsStart);
+    in([](auto& s) -> auto& { return s.getCleanupSettings()->mCleanupSys; }, &CCleanupSys::mAll, &CCleanupSys::mRun,
+       &CCleanupSys::mFindComp, &CCleanupSys::mFindFile, &CCleanupSys::mTelnet, &CCleanupSys::mLogin,
+       &CCleanupSys::mNetwork, &CCleanupSys::mRecycle, &CCleanupSys::mTemp, &CCleanupSys::mRecent);
+    in([](auto& s) -> auto& { return s.getCleanupSettings()->mCleanupInternet; }, &CCleanupInternet::mAll,
+       &CCleanupInternet::mAutoForms, &CCleanupInternet::mAutoPass, &CCleanupInternet::mCookies,
+       &CCleanupInternet::mFavourites, &CCleanupInternet::mHistory, &CCleanupInternet::mTempFiles,
+       &CCleanupInternet::mURLs);
+    in([](auto& s) -> auto& { return s.getFiltrationSettings()->mInFiltration; }, &CInFiltration::mEnable,
+       &CInFiltration::mBlockBannerAds, &CInFiltration::mBlockBannerFlash, &CInFiltration::mBlockScripts,
+       &CInFiltration::mBlockPopUps, &CInFiltration::mBlockImages, &CInFiltration::mIsBlockTitle,
+       &CInFiltration::mTimerBasedProcessingBlock, &CInFiltration::mBlockTitle);
+    in([](auto& s) -> auto& { return s.getFiltrationSettings()->mInFiltration.mBanners; },
+       &CFiltrationBanners::mAllowedServerList, &CFiltrationBanners::mBlockedServerList,
+       &CFiltrationBanners::mCustomServerList);
+    in([](auto& s) -> auto& { return s.getFiltrationSettings()->mOutFiltration; }, &COutFiltration::mEnable,
+       &COutFiltration::mOsShield, &COutFiltration::mDisabledCookies, &COutFiltration::mEnableServerList,
+       &COutFiltration::mBlockReferrer, &COutFiltration::mDisabledFileCache, &COutFiltration::mServerStopList);
+    in([](auto& s) -> auto& { return s.getFiltrationSettings()->mAdvancedFiltration; },
+       &CAdvancedFiltration::mDisableTimerScripts, &CAdvancedFiltration::mDisableWndCloseupEvents,
+       &CAdvancedFiltration::mRemoveStatusModifier, &CAdvancedFiltration::mRemoveContextMenu,
+       &CAdvancedFiltration::mDisableJavaApplets);
+    in([](auto& s) -> auto& { return *s.getPrivacySettings(); }, &CPrivacySettings::mEnableIPShielding,
+       &CPrivacySettings::mEnableProxyChain, &CPrivacySettings::mChainLength, &CPrivacySettings::mChainTimer,
+       &CPrivacySettings::mProxyBestChoice, &CPrivacySettings::mUserType, &CPrivacySettings::mUserPort,
+       &CPrivacySettings::mListenerPort, &CPrivacySettings::mUsePrivateProxies, &CPrivacySettings::mMinCheckTime,
+       &CPrivacySettings::mListenerType, &CPrivacySettings::mUserIP, &CPrivacySettings::mListenerIP);
+    in([](auto& s) -> auto& { return *s.getGeneralSettings(); }, &CGnrlSettings::mBehindFireWall,
+       &CGnrlSettings::mFireWallType, &CGnrlSettings::mFireWallPort, &CGnrlSettings::mFireWallIP,
+       &CGnrlSettings::mStartingPort, &CGnrlSettings::mIsBallonShow, &CGnrlSettings::mProtectionLevel,
+       &CGnrlSettings::mStartingIP);
+    in([](auto& s) -> auto& { return *s.getSysConfig(); }, &CSysConfig::mLaunchAtStartup, &CSysConfig::mAutoIE,
+       &CSysConfig::mAutoNetscape, &CSysConfig::mAutoYahooIM, &CSysConfig::mAutoMSN, &CSysConfig::mAutoWsFTP,
+       &CSysConfig::mAutoOpera, &CSysConfig::mAutoKaza, &CSysConfig::mAutoEDonkey, &CSysConfig::mAutoCuteFtp,
+       &CSysConfig::mAutoMirc, &CSysConfig::mAutoKazaaServerAddress, &CSysConfig::mAutoKazaaServerUserName,
+       &CSysConfig::mAutoKazaaServerPassword);
+    in([](auto& s) -> auto& { return *s.getHunterSettings(); }, &CHunterSettings::mSourceType,
+       &CHunterSettings::mURL, &CHunterSettings::mLocalURL, &CHunterSettings::mKavelinURL,
+       &CHunterSettings::mAutoAnalyzeMins, &CHunterSettings::mDepth, &CHunterSettings::mIsAutoAnalyzerEnabled,
+       &CHunterSettings::mIsDepthEnabled, &CHunterSettings::mIsExcludeForignerServersEnabled,
+       &CHunterSettings::mIsAutoDeleteFailedProxiesEnabled, &CHunterSettings::mIsDefault);
+}
+
+// A value this program left as it read it takes what is stored now.
+template <class T>
+void TakeStored(T& mine, const T& read, const T& stored) {
+    if (mine == read) mine = stored;
+}
+
+// A list both changed keeps the stored entries this program did not remove
+// and gains the ones it added.
+void TakeStored(std::vector<std::string>& mine, const std::vector<std::string>& read,
+                const std::vector<std::string>& stored) {
+    if (mine == read || stored == read) {
+        if (mine == read) mine = stored;
+        return;
+    }
+    const auto has = [](const std::vector<std::string>& list, const std::string& entry) {
+        return std::find(list.begin(), list.end(), entry) != list.end();
+    };
+    std::vector<std::string> merged;
+    for (const std::string& entry : stored) {
+        if (has(mine, entry) || !has(read, entry)) merged.push_back(entry);
+    }
+    for (const std::string& entry : mine) {
+        if (!has(read, entry) && !has(merged, entry)) merged.push_back(entry);
+    }
+    mine = std::move(merged);
+}
+
 }  // namespace
 
 CSettings::CSettings() { SetToMediumProtection(); }
@@ -146,10 +224,13 @@ void CSettings::SetToPersonalDefaults() {
 
 bool CSettings::SetRegistry() {
     EnsureRunningApp();
+    // The batch holds the hive from this read to the save: no other
+    // program's save falls between them.
+    platform::RegistryBatch batch;
+    if (mStored) TakeStoredChanges();
     // A text longer than its read-back buffer would come back empty at the
     // next read: it keeps what was stored for it, everything else is stored,
     // and the result says that not all was.
-    platform::RegistryBatch batch;
     const UnstorableAside aside(*this);
     bool written = true;
     try {
@@ -167,7 +248,10 @@ bool CSettings::SetRegistry() {
         written = false;
     }
     // A save that fails (a full disk) leaves the old file and says so.
-    return batch.Commit() == platform::ERROR_SUCCESS && written && aside.Empty();
+    if (batch.Commit() != platform::ERROR_SUCCESS) return false;
+    // What is stored now: with the texts that stood aside as they are stored.
+    RememberStored();
+    return written && aside.Empty();
 }
 
 bool CSettings::QueryRegistry() {
@@ -181,6 +265,14 @@ bool CSettings::QueryRegistry() {
         const bool written = SetRegistry();
         return batch.Commit() == platform::ERROR_SUCCESS && written;
     }
+    const bool read = QuerySections(root);
+    // Values a failed section left unread count as read: a save keeps what
+    // is stored for them.
+    RememberStored();
+    return read;
+}
+
+bool CSettings::QuerySections(const platform::RegKey& root) {
     try {
         mCleanupSettings.QueryRegistry(root);
         mFiltrationSettings.QueryRegistry(root);
@@ -192,4 +284,26 @@ bool CSettings::QueryRegistry() {
     } catch (...) {
         return false;
     }
+}
+
+bool CSettings::TakeStoredChanges() {
+    platform::RegKey root;
+    if (root.Open(platform::HKEY_CURRENT_USER, RootPath(), kRootAccess) != platform::ERROR_SUCCESS) return false;
+    CSettings stored;
+    if (!stored.QuerySections(root)) return false;
+    const CSettings& read = *mStored;
+    ForEachField([&](auto field) { TakeStored(field(*this), field(read), field(stored)); });
+    return true;
+}
+
+bool CSettings::HasSameValues(const CSettings& other) const {
+    bool same = true;
+    ForEachField([&](auto field) { same = same && field(*this) == field(other); });
+    return same;
+}
+
+void CSettings::RememberStored() {
+    auto stored = std::make_shared<CSettings>(*this);
+    stored->mStored.reset();
+    mStored = std::move(stored);
 }

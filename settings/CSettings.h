@@ -3,6 +3,7 @@
 // A new object holds the section defaults with the medium preset applied.
 // The registry root is HKCU\SOFTWARE\[mRunningApp], one subkey per section.
 
+#include <memory>
 #include <string>
 
 #include "platform/Types.h"
@@ -46,7 +47,12 @@ public:
     void SetToMinimumProtection();
     void SetToPersonalDefaults();
 
-    // Writes every section below the root key, in one save. False, with
+    // Writes every section below the root key, in one save. An object that
+    // was read from or written to the registry before stores only the values
+    // it changed since then: the rest take what is stored now, so a later
+    // save of another program (a second panel, the wizard) is kept rather
+    // than undone with the values this one read earlier, and the object
+    // shows them after the save. False, with
     // nothing stored, when the save fails (a full disk: the stored settings
     // stay as they were). False, with everything else stored, when a text is
     // too long to be read back whole: it keeps what was stored for it (a list
@@ -60,16 +66,30 @@ public:
     // (later sections keep their values) or the first-run write fails.
     bool QueryRegistry();
 
+    // True when every value of the two objects is the same.
+    bool HasSameValues(const CSettings& other) const;
+
     // Names the root key and the start-with-Windows value.
     static std::string mRunningApp;
     // Chooses the program file of the start-with-Windows value.
     static eAppName mAppName;
 
 private:
+    // Reads the sections below an open root; false when one fails hard.
+    bool QuerySections(const platform::RegKey& root);
+    // Takes what is stored now for every value this object left as it was
+    // read or last written. False, changing nothing, when the stored
+    // settings cannot be read whole.
+    bool TakeStoredChanges();
+    void RememberStored();
+
     CCleanupSettings mCleanupSettings;
     CFiltrationSettings mFiltrationSettings;
     CPrivacySettings mPrivacySettings;
     CGnrlSettings mGnrlSettings;
     CSysConfig mSysConfig;
     CHunterSettings mHunterSettings;
+    // The settings as this object last read or wrote them; null before it
+    // ever did (the whole object is then written).
+    std::shared_ptr<const CSettings> mStored;
 };

@@ -65,18 +65,23 @@ unsigned long CSweepJob::ItemsOf(const CCleanupSettings& settings) {
     return items;
 }
 
-bool CSweepJob::Clean() {
-    const platform::InstanceLock lock(kLockName);
-    if (!lock.IsHeld()) return false;
+bool CSweepJob::ReadChoices(CCleanupSettings& settings) {
+    // Held for the reads only, never for the clean.
+    platform::RegistryBatch batch;
     // No stored cleanup choices, nothing to clean; reading creates no key.
     platform::RegKey cleanup;
     if (cleanup.Open(platform::HKEY_CURRENT_USER, kCleanupKey, platform::KEY_READ) != platform::ERROR_SUCCESS)
-        return true;
+        return false;
     platform::RegKey root;
+    return root.Open(platform::HKEY_CURRENT_USER, kSettingsRoot) == platform::ERROR_SUCCESS &&
+           settings.QueryRegistry(root);
+}
+
+bool CSweepJob::Clean() {
+    const platform::InstanceLock lock(kLockName);
+    if (!lock.IsHeld()) return false;
     CCleanupSettings settings;
-    if (root.Open(platform::HKEY_CURRENT_USER, kSettingsRoot) != platform::ERROR_SUCCESS ||
-        !settings.QueryRegistry(root))
-        return true;
+    if (!ReadChoices(settings)) return true;
     CTraceSweeper().Clean(ItemsOf(settings), kAllBrowsers);
     return true;
 }

@@ -12,6 +12,11 @@ public:
     // The CLEAN_ITEMS bits that the settings' system and browser flags select.
     static unsigned long ItemsOf(const CCleanupSettings& settings);
 
+    // The stored cleanup choices, all from one save of the settings (a
+    // panel applying meanwhile gives all old or all new ones); false when
+    // none are stored.
+    static bool ReadChoices(CCleanupSettings& settings);
+
     // Reads the cleanup settings and cleans their items for every browser;
     // false when another cleaner of this user holds the lock (nothing done).
     static bool Clean();

@@ -357,4 +357,52 @@ TEST(SweepJobItems, EachStoredFlagSelectsItsItem) {
     }
 }
 
+// A panel applying while the cleaner starts: the cleaner cleans what one save
+// of the settings chose, never old choices for some items and new ones for
+// others (cookies the user just chose to keep would go).
+TEST(SweepJobChoices, ReadWhileAnotherProgramSavesComesFromOneSave) {
+    kvtest::TempRoot root;
+    const auto save = [](DWORD on) {
+        CCleanupSettings settings;
+        for (DWORD* flag : {&settings.mCleanupSys.mRun, &settings.mCleanupSys.mFindComp,
+                            &settings.mCleanupSys.mNetwork, &settings.mCleanupSys.mTelnet,
+                            &settings.mCleanupSys.mLogin, &settings.mCleanupSys.mFindFile,
+                            &settings.mCleanupSys.mRecycle, &settings.mCleanupSys.mTemp,
+                            &settings.mCleanupSys.mRecent, &settings.mCleanupInternet.mTempFiles,
+                            &settings.mCleanupInternet.mCookies, &settings.mCleanupInternet.mHistory,
+                            &settings.mCleanupInternet.mAutoForms, &settings.mCleanupInternet.mAutoPass,
+                            &settings.mCleanupInternet.mFavourites, &settings.mCleanupInternet.mURLs}) {
+            *flag = on;
+        }
+        RegistryBatch batch;
+        RegKey key;
+        if (key.Create(HKEY_CURRENT_USER, "Software\\Kavelin Ver 2.0") != ERROR_SUCCESS) return false;
+        settings.SetRegistry(key);
+        return batch.Commit() == ERROR_SUCCESS;
+    };
+    ASSERT_TRUE(save(1));
+    const unsigned long all = 0xFFFF;
+
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (DWORD on = 0; std::chrono::steady_clock::now() < end; on ^= 1) {
+            if (!save(on)) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int mixed = 0;
+    int reads = 0;
+    for (int status = 0; reads < 5000 && ::waitpid(saver, &status, WNOHANG) == 0; ++reads) {
+        CCleanupSettings settings;
+        ASSERT_TRUE(CSweepJob::ReadChoices(settings));
+        const unsigned long items = CSweepJob::ItemsOf(settings);
+        if (items != 0 && items != all) ++mixed;
+    }
+    ::kill(saver, SIGKILL);
+    ::waitpid(saver, nullptr, 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+}
+
 }  // namespace

@@ -14,6 +14,8 @@
 #include "panel/main/IGeneralPage.h"
 #include "panel/main/MainDlgIds.h"
 #include "panel/main/PanelCommands.h"
+#include "panel/pages/CContainerPage.h"
+#include "panel/privacy/CAdvancedDlg.h"
 #include "panel/tray/CSystemTray.h"
 #include "platform/MessageBox.h"
 #include "relay/engine/EngineMessages.h"
@@ -263,7 +265,14 @@ void CMainDlg::DrawImage(CAnimatedGifStatic* control, unsigned gifId) {
 
 void CMainDlg::OnControlClicked(int control) {
     if (control == IDC_APPLY) {
+        CServerHost* host = GetHost();
+        if (!host) return;
+        const CSettings shown = host->GetSettings();
         Apply();
+        // The save brought in what another program stored since: the page
+        // shows it, and its next change starts from it rather than putting
+        // back what it showed before.
+        if (!host->GetSettings().HasSameValues(shown)) ReloadCurrentPage();
     } else if (control == IDC_CLOSE) {
         OnCancel();
     } else if (auto tab = CMainDlgModel::TabOfControl(control)) {
@@ -292,6 +301,20 @@ void CMainDlg::ShowPage(int templateId) {
     CBaseDlg* shown = page.release();  // the window owns itself now
     m_Pages[kind] = shown;
     PlacePage(shown);
+}
+
+void CMainDlg::ReloadCurrentPage() {
+    const int tab = m_Model.CurrentTab();
+    if (tab < 0) return;
+    const auto switchOf = [](CBaseDlg* page) -> CSubPageSwitch* {
+        if (auto* container = dynamic_cast<CContainerPage*>(page)) return &container->Switch();
+        if (auto* advanced = dynamic_cast<CAdvancedDlg*>(page)) return &advanced->Switch();
+        return nullptr;
+    };
+    const CSubPageSwitch* before = switchOf(m_pCurrentPage);
+    const int subPage = before ? before->Shown() : 0;
+    ShowPage(m_Model.TabAt(tab).page);
+    if (CSubPageSwitch* after = switchOf(m_pCurrentPage); after && subPage != 0) after->Show(subPage);
 }
 
 void CMainDlg::DestroyCurrentPage() {

@@ -92,6 +92,9 @@ private:
     void DrawTabs();
     void PaintCaptionStrip(wxDC& dc) const;
     void ApplyLocked();
+    // Makes the page shown again from the working settings, on the same
+    // sub-page.
+    void ReloadCurrentPage();
 
     CMainDlgModel m_Model;
     std::recursive_mutex m_Lock;

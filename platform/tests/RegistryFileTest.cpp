@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -588,6 +589,37 @@ TEST_F(RegistryTest, HivesLiveInTheirOwnFilesBelowTheCurrentRoot) {
     EXPECT_EQ(ERROR_SUCCESS, key.Open(kUser, "Software\\Here"));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, key.Open(kUser, "Software\\There"));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, key.Open(HKEY_LOCAL_MACHINE, "Software\\Here"));
+}
+
+// A writer killed between making its temporary file and renaming it leaves
+// the file behind; nothing would ever finish or remove it, and a panel killed
+// again and again would fill the folder with copies of the hive.
+TEST_F(RegistryTest, SaveRemovesTemporaryFilesOfWritersKilledBeforeTheirRename) {
+    ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Kavelin Ver 2.0\\General").SetDWORDValue("_STARTING_PORT", 8060));
+    const std::filesystem::path folder = HiveFile().parent_path();
+    const auto writeFile = [](const std::filesystem::path& path, const std::string& text) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ(static_cast<ssize_t>(text.size()), ::write(fd, text.data(), text.size()));
+        ::close(fd);
+    };
+    const std::string half = std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\Kav";
+    for (const char* left : {"HKCU.reg.tmp-a1B2c3", "HKCU.reg.tmp-Zz9Yy8"}) writeFile(folder / left, half);
+    // Another hive's save may be under way in another process: its lock is
+    // not ours.
+    writeFile(folder / "HKLM.reg.tmp-q1W2e3", half);
+
+    ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Kavelin Ver 2.0\\General").SetDWORDValue("_STARTING_PORT", 8061));
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"HKCU.reg", "HKCU.reg.lock", "HKLM.reg.tmp-q1W2e3"}));
+    DWORD port = 0;
+    RegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(kUser, "Software\\Kavelin Ver 2.0\\General"));
+    ASSERT_EQ(ERROR_SUCCESS, key.QueryDWORDValue("_STARTING_PORT", port));
+    EXPECT_EQ(port, 8061u);
 }
 
 }  // namespace

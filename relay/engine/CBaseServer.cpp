@@ -103,6 +103,8 @@ void CBaseServer::ApplySettings(CSettings& settings) {
         std::lock_guard lock(mSettingsCS);
         mSettings = settings;
         mSettings.SetRegistry();
+        // The caller sees what is stored now, other programs' saves included.
+        settings = mSettings;
     }
     m_HunterThread.SetSettings(mSettings.getHunterSettings());
 }
