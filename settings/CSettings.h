@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 #include "settings/CCleanupSettings.h"
@@ -41,7 +42,9 @@ public:
     const CHunterSettings* getHunterSettings() const { return &mHunterSettings; }
 
     // The presets touch cleanup, filtration, privacy, general and system
-    // configuration, in that order; never the hunter.
+    // configuration, in that order; never the hunter. A preset is a choice of
+    // every value it sets: the next save stores them all, also those equal
+    // to what the object read.
     void SetToMaximumProtection();
     void SetToMediumProtection();
     void SetToMinimumProtection();
@@ -82,6 +85,13 @@ private:
     // settings cannot be read whole.
     bool TakeStoredChanges();
     void RememberStored();
+    // The presets' values, without marking them chosen.
+    void ApplyMaximum();
+    void ApplyMedium();
+    void ApplyMinimum();
+    void ApplyPersonalDefaults();
+    // Marks every field that the preset sets as chosen.
+    void ChooseWhatPresetSets(void (CSettings::*preset)());
 
     CCleanupSettings mCleanupSettings;
     CFiltrationSettings mFiltrationSettings;
@@ -92,4 +102,7 @@ private:
     // The settings as this object last read or wrote them; null before it
     // ever did (the whole object is then written).
     std::shared_ptr<const CSettings> mStored;
+    // By field, in the order of the save: values chosen since the last read
+    // or write, stored even when equal to what was read.
+    std::vector<bool> mChosen;
 };
