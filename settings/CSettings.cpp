@@ -1,6 +1,7 @@
 #include "settings/CSettings.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -207,33 +208,30 @@ void MakeOther(T& value) {
 CSettings::CSettings() { ApplyMedium(); }
 
 void CSettings::SetToMaximumProtection() {
-    ApplyMaximum();
-    ChooseWhatPresetSets(&CSettings::ApplyMaximum);
+    Choose([](CSettings& s) { s.ApplyMaximum(); });
 }
 
 void CSettings::SetToMediumProtection() {
-    ApplyMedium();
-    ChooseWhatPresetSets(&CSettings::ApplyMedium);
+    Choose([](CSettings& s) { s.ApplyMedium(); });
 }
 
 void CSettings::SetToMinimumProtection() {
-    ApplyMinimum();
-    ChooseWhatPresetSets(&CSettings::ApplyMinimum);
+    Choose([](CSettings& s) { s.ApplyMinimum(); });
 }
 
 void CSettings::SetToPersonalDefaults() {
-    ApplyPersonalDefaults();
-    ChooseWhatPresetSets(&CSettings::ApplyPersonalDefaults);
+    Choose([](CSettings& s) { s.ApplyPersonalDefaults(); });
 }
 
-void CSettings::ChooseWhatPresetSets(void (CSettings::*preset)()) {
-    // A field the preset sets ends equal from any two starts that differ in
+void CSettings::Choose(const std::function<void(CSettings&)>& change) {
+    change(*this);
+    // A field the change sets ends equal from any two starts that differ in
     // every field; one it leaves alone keeps the difference.
     CSettings from;
     CSettings other = from;
     ForEachField([&](auto field) { MakeOther(field(other)); });
-    (from.*preset)();
-    (other.*preset)();
+    change(from);
+    change(other);
     std::size_t index = 0;
     ForEachField([&](auto field) {
         if (field(from) == field(other)) {

@@ -3,6 +3,7 @@
 // A new object holds the section defaults with the medium preset applied.
 // The registry root is HKCU\SOFTWARE\[mRunningApp], one subkey per section.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ public:
     void SetToMediumProtection();
     void SetToMinimumProtection();
     void SetToPersonalDefaults();
+    // Applies a change of fixed values (the same whatever the object held)
+    // as the user's choice of them: the next save stores every value the
+    // change sets, also those equal to what the object read.
+    void Choose(const std::function<void(CSettings&)>& change);
 
     // Writes every section below the root key, in one save. An object that
     // was read from or written to the registry before stores only the values
@@ -90,8 +95,6 @@ private:
     void ApplyMedium();
     void ApplyMinimum();
     void ApplyPersonalDefaults();
-    // Marks every field that the preset sets as chosen.
-    void ChooseWhatPresetSets(void (CSettings::*preset)());
 
     CCleanupSettings mCleanupSettings;
     CFiltrationSettings mFiltrationSettings;
