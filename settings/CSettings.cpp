@@ -1,7 +1,9 @@
 #include "settings/CSettings.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -187,11 +189,60 @@ void TakeStored(std::vector<std::string>& mine, const std::vector<std::string>& 
     mine = std::move(merged);
 }
 
+// Gives a field a value other than the one it has.
+template <class T>
+void MakeOther(T& value) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        value += '#';
+    } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+        value.emplace_back("#");
+    } else if constexpr (std::is_enum_v<T>) {
+        value = static_cast<T>(static_cast<std::underlying_type_t<T>>(value) + 1);
+    } else {
+        value = static_cast<T>(!value);
+    }
+}
+
 }  // namespace
 
-CSettings::CSettings() { SetToMediumProtection(); }
+CSettings::CSettings() { ApplyMedium(); }
 
 void CSettings::SetToMaximumProtection() {
+    Choose([](CSettings& s) { s.ApplyMaximum(); });
+}
+
+void CSettings::SetToMediumProtection() {
+    Choose([](CSettings& s) { s.ApplyMedium(); });
+}
+
+void CSettings::SetToMinimumProtection() {
+    Choose([](CSettings& s) { s.ApplyMinimum(); });
+}
+
+void CSettings::SetToPersonalDefaults() {
+    Choose([](CSettings& s) { s.ApplyPersonalDefaults(); });
+}
+
+void CSettings::Choose(const std::function<void(CSettings&)>& change) {
+    change(*this);
+    // A field the change sets ends equal from any two starts that differ in
+    // every field; one it leaves alone keeps the difference.
+    CSettings from;
+    CSettings other = from;
+    ForEachField([&](auto field) { MakeOther(field(other)); });
+    change(from);
+    change(other);
+    std::size_t index = 0;
+    ForEachField([&](auto field) {
+        if (field(from) == field(other)) {
+            if (mChosen.size() <= index) mChosen.resize(index + 1);
+            mChosen[index] = true;
+        }
+        ++index;
+    });
+}
+
+void CSettings::ApplyMaximum() {
     mCleanupSettings.SetToMaximumProtection();
     mFiltrationSettings.SetToMaximumProtection();
     mPrivacySettings.SetToMaximumProtection();
@@ -199,7 +250,7 @@ void CSettings::SetToMaximumProtection() {
     mSysConfig.SetToMaximumProtection();
 }
 
-void CSettings::SetToMediumProtection() {
+void CSettings::ApplyMedium() {
     mCleanupSettings.SetToMediumProtection();
     mFiltrationSettings.SetToMediumProtection();
     mPrivacySettings.SetToMediumProtection();
@@ -207,7 +258,7 @@ void CSettings::SetToMediumProtection() {
     mSysConfig.SetToMediumProtection();
 }
 
-void CSettings::SetToMinimumProtection() {
+void CSettings::ApplyMinimum() {
     mCleanupSettings.SetToMinimumProtection();
     mFiltrationSettings.SetToMinimumProtection();
     mPrivacySettings.SetToMinimumProtection();
@@ -215,7 +266,7 @@ void CSettings::SetToMinimumProtection() {
     mSysConfig.SetToMinimumProtection();
 }
 
-void CSettings::SetToPersonalDefaults() {
+void CSettings::ApplyPersonalDefaults() {
     mCleanupSettings.SetToPersonalDefaults();
     mGnrlSettings.setStartingPort(8082);
     mSysConfig.ResetToDefault();
@@ -292,7 +343,12 @@ bool CSettings::TakeStoredChanges() {
     CSettings stored;
     if (!stored.QuerySections(root)) return false;
     const CSettings& read = *mStored;
-    ForEachField([&](auto field) { TakeStored(field(*this), field(read), field(stored)); });
+    std::size_t index = 0;
+    ForEachField([&](auto field) {
+        const bool chosen = index < mChosen.size() && mChosen[index];
+        if (!chosen) TakeStored(field(*this), field(read), field(stored));
+        ++index;
+    });
     return true;
 }
 
@@ -305,5 +361,7 @@ bool CSettings::HasSameValues(const CSettings& other) const {
 void CSettings::RememberStored() {
     auto stored = std::make_shared<CSettings>(*this);
     stored->mStored.reset();
+    stored->mChosen.clear();
     mStored = std::move(stored);
+    mChosen.clear();
 }

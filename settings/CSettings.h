@@ -3,8 +3,10 @@
 // A new object holds the section defaults with the medium preset applied.
 // The registry root is HKCU\SOFTWARE\[mRunningApp], one subkey per section.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 #include "settings/CCleanupSettings.h"
@@ -41,11 +43,17 @@ public:
     const CHunterSettings* getHunterSettings() const { return &mHunterSettings; }
 
     // The presets touch cleanup, filtration, privacy, general and system
-    // configuration, in that order; never the hunter.
+    // configuration, in that order; never the hunter. A preset is a choice of
+    // every value it sets: the next save stores them all, also those equal
+    // to what the object read.
     void SetToMaximumProtection();
     void SetToMediumProtection();
     void SetToMinimumProtection();
     void SetToPersonalDefaults();
+    // Applies a change of fixed values (the same whatever the object held)
+    // as the user's choice of them: the next save stores every value the
+    // change sets, also those equal to what the object read.
+    void Choose(const std::function<void(CSettings&)>& change);
 
     // Writes every section below the root key, in one save. An object that
     // was read from or written to the registry before stores only the values
@@ -82,6 +90,11 @@ private:
     // settings cannot be read whole.
     bool TakeStoredChanges();
     void RememberStored();
+    // The presets' values, without marking them chosen.
+    void ApplyMaximum();
+    void ApplyMedium();
+    void ApplyMinimum();
+    void ApplyPersonalDefaults();
 
     CCleanupSettings mCleanupSettings;
     CFiltrationSettings mFiltrationSettings;
@@ -92,4 +105,7 @@ private:
     // The settings as this object last read or wrote them; null before it
     // ever did (the whole object is then written).
     std::shared_ptr<const CSettings> mStored;
+    // By field, in the order of the save: values chosen since the last read
+    // or write, stored even when equal to what was read.
+    std::vector<bool> mChosen;
 };

@@ -22,9 +22,13 @@ CWizSetupTypeModel::eNext CWizSetupTypeModel::Next() const {
 }
 
 void CWizSetupTypeModel::ApplyDefaultSettings(CSettings& s, const CWizAutoConfigModel& autoConfig) {
-    s.getGeneralSettings()->setStartingIP("127.0.0.1");
-    s.getGeneralSettings()->setStartingPort(8082);
-    s.SetToMediumProtection();
+    // The default settings are a choice of these values, stored whole even
+    // where they equal what was read when they were chosen.
+    s.Choose([](CSettings& c) {
+        c.getGeneralSettings()->setStartingIP("127.0.0.1");
+        c.getGeneralSettings()->setStartingPort(8082);
+        c.SetToMediumProtection();
+    });
     autoConfig.Store(s);
 }
 

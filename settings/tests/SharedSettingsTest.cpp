@@ -149,5 +149,48 @@ TEST_F(SharedSettings, ObjectThatNeverReadTheSettingsStoresEveryValue) {
     EXPECT_EQ(Stored().getGeneralSettings()->mProtectionLevel, 0u);
 }
 
+// A preset is the user's choice of all its values: a program that read the
+// settings, then applied a preset, stores every value of the preset, also
+// those equal to what it read, over another program's save in between; the
+// values the preset leaves alone keep that save.
+TEST_F(SharedSettings, PresetAppliedAfterReadingIsStoredWholeOverAnotherProgramsSave) {
+    const struct {
+        const char* name;
+        void (CSettings::*preset)();
+    } presets[] = {
+        {"maximum", &CSettings::SetToMaximumProtection},
+        {"medium", &CSettings::SetToMediumProtection},
+        {"minimum", &CSettings::SetToMinimumProtection},
+        {"personal defaults", &CSettings::SetToPersonalDefaults},
+    };
+    for (const auto& p : presets) {
+        SCOPED_TRACE(p.name);
+        StartOver();
+        // The read of the settings before the preset, and the same preset
+        // chosen before it was read: both start from the stored values.
+        CSettings chooser = Stored();
+        (chooser.*p.preset)();
+        ASSERT_TRUE(chooser.SetRegistry());
+        CSettings wizard = Stored();
+
+        CSettings distinct;
+        FillDistinct(distinct);
+        CSettings other = Stored();
+        for (const AnyField& field : AllFields()) field.copy(other, distinct);
+        ASSERT_TRUE(other.SetRegistry());
+
+        (wizard.*p.preset)();
+        ASSERT_TRUE(wizard.SetRegistry());
+
+        CSettings expected = distinct;
+        (expected.*p.preset)();
+        CSettings stored = Stored();
+        for (const AnyField& field : AllFields()) {
+            EXPECT_TRUE(field.same(stored, expected)) << field.name;
+            EXPECT_TRUE(field.same(wizard, expected)) << field.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace settingstest

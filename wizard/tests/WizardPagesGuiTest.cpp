@@ -139,6 +139,44 @@ TEST_F(WizardPagesTest, DefaultRoadShowsEveryPageWholeAndSavesPresetAndPageChoic
     EXPECT_EQ(stored.getCleanupSettings()->mCleanupAdvanced.mWindowsStart, 0u);
 }
 
+// The panel saves the maximum preset and another starting address while the
+// wizard is open; the default road's medium preset and address then land
+// whole, also where they equal what the wizard read.
+TEST_F(WizardPagesTest, DefaultRoadStoresTheWholePresetOverAPanelSaveWhileItWasOpen) {
+    // An earlier run of the wizard left the default address stored.
+    CSettings earlier = Stored();
+    earlier.getGeneralSettings()->setStartingIP("127.0.0.1");
+    earlier.getGeneralSettings()->setStartingPort(8082);
+    ASSERT_TRUE(earlier.SetRegistry());
+    Steps steps{
+        {[] { return WizardScript::TopIs(dlg::kWelcome); }, [] { WizardScript::Click(welcome::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kAutoConfig); }, [] { WizardScript::Click(autoconfig::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kSetupType); },
+         [] {
+             CSettings panel = Stored();
+             panel.SetToMaximumProtection();
+             panel.getGeneralSettings()->setStartingIP("10.1.2.3");
+             panel.getGeneralSettings()->setStartingPort(9099);
+             ASSERT_TRUE(panel.SetRegistry());
+             WizardScript::Click(setuptype::kNext);
+         }},
+        {[] { return WizardScript::TopIs(dlg::kFinish); }, [] { WizardScript::Click(finish::kFinish); }},
+    };
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+
+    const CSettings medium;
+    const CSettings stored = Stored();
+    const auto& in = stored.getFiltrationSettings()->mInFiltration;
+    EXPECT_EQ(in.mBlockImages, medium.getFiltrationSettings()->mInFiltration.mBlockImages);
+    EXPECT_EQ(in.mBlockScripts, medium.getFiltrationSettings()->mInFiltration.mBlockScripts);
+    const auto& cleanup = *stored.getCleanupSettings();
+    EXPECT_EQ(cleanup.mCleanupAdvanced.mBrowserExit, medium.getCleanupSettings()->mCleanupAdvanced.mBrowserExit);
+    EXPECT_EQ(cleanup.mCleanupInternet.mCookies, medium.getCleanupSettings()->mCleanupInternet.mCookies);
+    EXPECT_EQ(cleanup.mCleanupInternet.mHistory, medium.getCleanupSettings()->mCleanupInternet.mHistory);
+    EXPECT_STREQ(stored.getGeneralSettings()->getStartingIP(), "127.0.0.1");
+    EXPECT_EQ(stored.getGeneralSettings()->getStartingPort(), 8082u);
+}
+
 TEST_F(WizardPagesTest, BackShowsOpenerWhereTheLaterPageWasDraggedWithItsChoices) {
     kvtest::MessageBoxRecorder yes(platform::IDYES);
     wxPoint start;
