@@ -50,8 +50,7 @@ protected:
         frame->Show();
     }
     ~ControlsGuiTest() override {
-        frame->Destroy();
-        kvtest::PumpUi(20ms);
+        kvtest::DestroyNow(frame);
     }
     wxFrame* frame = nullptr;
 };

@@ -21,7 +21,7 @@ protected:
         frame_ = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(300, 200));
         frame_->Show();
     }
-    void TearDown() override { frame_->Destroy(); }
+    void TearDown() override { kvtest::DestroyNow(frame_); }
 
     static bool SameImage(const CPictureImage& a, const CPictureImage& b) {
         const wxImage& x = a.Picture();

@@ -37,8 +37,7 @@ protected:
     }
     void TearDown() override {
         host_.shownMainWindow = nullptr;
-        dialog_->Destroy();
-        kvtest::PumpUi(20ms);
+        kvtest::DestroyNow(dialog_);
     }
 
     void Click(int control) {

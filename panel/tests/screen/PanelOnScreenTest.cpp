@@ -52,8 +52,7 @@ protected:
     }
     void TearDown() override {
         host_.shownMainWindow = nullptr;
-        main_->Destroy();
-        kvtest::PumpUi(20ms);
+        kvtest::DestroyNow(main_);
     }
 
     void Tab(int control) {

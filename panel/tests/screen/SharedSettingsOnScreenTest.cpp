@@ -34,8 +34,7 @@ protected:
     }
     void TearDown() override {
         host_.shownMainWindow = nullptr;
-        dialog_->Destroy();
-        kvtest::PumpUi(20ms);
+        kvtest::DestroyNow(dialog_);
     }
     void Click(int control) {
         wxWindow* window = dialog_->FindWindow(control);

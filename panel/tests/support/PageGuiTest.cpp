@@ -22,9 +22,8 @@ PageGuiTest::~PageGuiTest() {
 
 void PageGuiTest::CloseFrame() {
     if (frame_ == nullptr) return;
-    frame_->Destroy();
+    kvtest::DestroyNow(frame_);
     frame_ = nullptr;
-    kvtest::PumpUi(std::chrono::milliseconds(20));
 }
 
 void PageGuiTest::Click(wxWindow* control) {

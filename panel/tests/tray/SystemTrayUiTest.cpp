@@ -31,8 +31,7 @@ class SystemTrayUiTest : public kvtest::RootedTest {
 protected:
     void SetUp() override { owner_ = new wxFrame(nullptr, wxID_ANY, "owner"); }
     void TearDown() override {
-        if (owner_ != nullptr) owner_->Destroy();
-        kvtest::PumpUi(10ms);
+        kvtest::DestroyNow(owner_);
     }
 
     bool Create(CSystemTray& tray) {
@@ -129,6 +128,12 @@ TEST_F(SystemTrayUiTest, MenuEntryChosenWhileTheOwnerRunsModallyReachesIt) {
             received.push_back(event.GetId());
             dialog->EndModal(0);
         });
+        // Ends the dialog when a command went nowhere; taken back once the
+        // dialog has ended, as the dialog goes below.
+        struct GiveUp {
+            wxDialog* dialog;
+            guint source = 0;
+        } giveUp{dialog};
         dialog->CallAfter([&] {
             // The menu runs a loop of its own: the keys go in from there.
             g_timeout_add(
@@ -140,21 +145,21 @@ TEST_F(SystemTrayUiTest, MenuEntryChosenWhileTheOwnerRunsModallyReachesIt) {
                 },
                 nullptr);
             tray.OnTrayNotification(tray.GetModel().IconId(), CTrayModel::WM_RBUTTONUP);
-            // A command that went nowhere must not keep the dialog open.
-            g_timeout_add(
+            giveUp.source = g_timeout_add(
                 2000,
                 +[](gpointer data) -> gboolean {
-                    auto* modal = static_cast<wxDialog*>(data);
-                    if (modal->IsModal()) modal->EndModal(1);
+                    auto* self = static_cast<GiveUp*>(data);
+                    self->source = 0;
+                    if (self->dialog->IsModal()) self->dialog->EndModal(1);
                     return G_SOURCE_REMOVE;
                 },
-                dialog);
+                &giveUp);
         });
         dialog->ShowModal();
+        if (giveUp.source != 0) g_source_remove(giveUp.source);
         EXPECT_EQ(std::vector<int>{c.command}, received) << (c.stopped ? "stopped" : "running");
         tray.RemoveIcon();
-        dialog->Destroy();
-        kvtest::PumpUi(20ms);
+        kvtest::DestroyNow(dialog);
     }
 }
 

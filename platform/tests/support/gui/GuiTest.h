@@ -7,6 +7,8 @@
 #include <chrono>
 #include <functional>
 
+class wxWindow;
+
 namespace kvtest {
 
 // Runs the GUI event loop (and so the platform queue) for the given time.
@@ -16,5 +18,11 @@ void PumpUi(std::chrono::milliseconds duration);
 // done()'s last answer.
 bool PumpUiUntil(const std::function<bool()>& done,
                  std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// Destroys a window and runs the loop until the toolkit has deleted it. A
+// top-level window goes only at an idle time, which a loaded machine can
+// put off past any fixed pump; deleted at the program's exit instead, it
+// would reach into the fixture that made it, gone by then.
+void DestroyNow(wxWindow* window, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 }  // namespace kvtest

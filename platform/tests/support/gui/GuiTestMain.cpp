@@ -3,6 +3,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/window.h>
 
 #include <glib.h>
 
@@ -43,6 +44,12 @@ bool PumpUiUntil(const std::function<bool()>& done, std::chrono::milliseconds li
         busy |= platform::MainLoopQueue::DrainNow();
         if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+void DestroyNow(wxWindow* window, std::chrono::milliseconds limit) {
+    if (window == nullptr) return;
+    window->Destroy();
+    PumpUiUntil([window] { return !wxTheApp || !wxTheApp->IsScheduledForDestruction(window); }, limit);
 }
 
 }  // namespace kvtest
