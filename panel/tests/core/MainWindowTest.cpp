@@ -5,7 +5,7 @@
 
 #include "FakePage.h"
 #include "GuiTest.h"
-#include "TestHost.h"
+#include "MainDlgTest.h"
 #include "controls/CToolTipCtrlEx.h"
 #include "panel/main/CMainDlg.h"
 #include "panel/main/MainDlgIds.h"
@@ -25,28 +25,13 @@ long Count(const std::vector<std::string>& log, const std::string& step) {
     return std::count(log.begin(), log.end(), step);
 }
 
-class MainWindowTest : public kvtest::RootedTest {
+class MainWindowTest : public coretest::MainDlgTest {
 protected:
     void SetUp() override {
         host_.GetSettings().getPrivacySettings()->mListenerPort = 8082;
-        dialog_ = new CMainDlg(&host_);
-        host_.shownMainWindow = dialog_;
-        ASSERT_TRUE(dialog_->Create());
-        dialog_->Show();
-        kvtest::PumpUi(20ms);
-    }
-    void TearDown() override {
-        host_.shownMainWindow = nullptr;
-        kvtest::DestroyNow(dialog_);
+        ShowMainWindow();
     }
 
-    void Click(int control) {
-        wxWindow* window = dialog_->FindWindow(control);
-        ASSERT_NE(window, nullptr) << control;
-        wxMouseEvent up(wxEVT_LEFT_UP);
-        up.SetEventObject(window);
-        window->GetEventHandler()->ProcessEvent(up);
-    }
     void PressAt(int x, int y) {
         wxMouseEvent down(wxEVT_LEFT_DOWN);
         down.SetEventObject(dialog_);
@@ -56,9 +41,6 @@ protected:
         if (dialog_->HasCapture()) dialog_->ReleaseMouse();
     }
     void Post(platform::UINT message) { platform::PostMessage(dialog_->GetMessageWindow(), message, 0, 0); }
-
-    TestHost host_;
-    CMainDlg* dialog_ = nullptr;
 };
 
 TEST_F(MainWindowTest, OpensOnTheGeneralTabWithItsTipsAndAnEmptyFrameWithoutPages) {

@@ -6,7 +6,7 @@
 #include <wx/checkbox.h>
 
 #include "GuiTest.h"
-#include "TestHost.h"
+#include "MainDlgTest.h"
 #include "panel/main/CMainDlg.h"
 #include "panel/main/MainDlgIds.h"
 #include "panel/pages/GeneralPageIds.h"
@@ -22,31 +22,14 @@ using coretest::TestHost;
 // what the other stored since this one read the settings, and the page on
 // screen shows it afterwards, so that its next change does not put the old
 // value back.
-class SharedSettingsMainWindowTest : public kvtest::RootedTest {
+class SharedSettingsMainWindowTest : public coretest::MainDlgTest {
 protected:
+    SharedSettingsMainWindowTest() : MainDlgTest(true) {}
     void SetUp() override {
         ASSERT_TRUE(host_.GetSettings().QueryRegistry());
-        dialog_ = new CMainDlg(&host_);
-        host_.shownMainWindow = dialog_;
-        ASSERT_TRUE(dialog_->Create());
-        dialog_->Show();
-        kvtest::PumpUi(20ms);
-    }
-    void TearDown() override {
-        host_.shownMainWindow = nullptr;
-        kvtest::DestroyNow(dialog_);
-    }
-    void Click(int control) {
-        wxWindow* window = dialog_->FindWindow(control);
-        ASSERT_NE(window, nullptr) << control;
-        wxMouseEvent up(wxEVT_LEFT_UP);
-        up.SetEventObject(window);
-        window->GetEventHandler()->ProcessEvent(up);
+        ShowMainWindow();
     }
     wxCheckBox* Box(int control) { return dynamic_cast<wxCheckBox*>(dialog_->FindWindow(control)); }
-
-    TestHost host_{{}, true};
-    CMainDlg* dialog_ = nullptr;
 };
 
 TEST_F(SharedSettingsMainWindowTest, ApplyKeepsAnotherProgramsSaveAndThePageShowsIt) {
