@@ -2,6 +2,7 @@
 // A page that counts its lives and the main window's calls, registered as
 // the maker of one or more templates while a test runs.
 
+#include <memory>
 #include <vector>
 
 #include "panel/main/CBaseDlg.h"
@@ -18,33 +19,46 @@ struct PageCounts {
     int custom = 0;
 };
 
+// The counts a page adds to; emptied when its test's counts go, as the main
+// window may destroy the page only in the fixture's tear-down, after them.
+using CountsLink = std::shared_ptr<PageCounts*>;
+
 class FakePage : public CBaseDlg, public IGeneralPage {
 public:
-    FakePage(CServerHost& host, PageCounts& counts) : CBaseDlg(&host), counts_(counts) { ++counts_.made; }
-    ~FakePage() override { ++counts_.destroyed; }
+    FakePage(CServerHost& host, CountsLink counts) : CBaseDlg(&host), counts_(std::move(counts)) {
+        Count(&PageCounts::made);
+    }
+    ~FakePage() override { Count(&PageCounts::destroyed); }
 
-    void OnServerStopped() override { ++counts_.stopped; }
-    void OnServerStarted() override { ++counts_.started; }
-    void SelectCustomLevel() override { ++counts_.custom; }
+    void OnServerStopped() override { Count(&PageCounts::stopped); }
+    void OnServerStarted() override { Count(&PageCounts::started); }
+    void SelectCustomLevel() override { Count(&PageCounts::custom); }
 
 private:
-    PageCounts& counts_;
+    void Count(int PageCounts::*count) {
+        if (*counts_ != nullptr) ++((*counts_)->*count);
+    }
+
+    CountsLink counts_;
 };
 
 // Registers FakePage for the templates while it lives.
 class FakePages {
 public:
-    FakePages(std::vector<int> templates, PageCounts& counts) : templates_(std::move(templates)) {
+    FakePages(std::vector<int> templates, PageCounts& counts)
+        : templates_(std::move(templates)), counts_(std::make_shared<PageCounts*>(&counts)) {
         for (const int id : templates_) {
-            CPageMakers::Set(id, [&counts](CServerHost& host) { return std::make_unique<FakePage>(host, counts); });
+            CPageMakers::Set(id, [counts = counts_](CServerHost& host) { return std::make_unique<FakePage>(host, counts); });
         }
     }
     ~FakePages() {
         for (const int id : templates_) CPageMakers::Set(id, nullptr);
+        *counts_ = nullptr;
     }
 
 private:
     std::vector<int> templates_;
+    CountsLink counts_;
 };
 
 }  // namespace coretest
