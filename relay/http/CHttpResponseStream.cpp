@@ -98,14 +98,23 @@ bool CHttpResponseStream::Feed(std::string_view bytes, IByteSink& out) {
             case CHeadCollector::eCollect::NeedMore:
                 return true;
             case CHeadCollector::eCollect::TooLarge:
+                // Too long to keep: it goes on as it comes, read on the way.
                 out.Emit(m_Head.Head());
-                PassRawFromNowOn();
+                m_LongHead.Start(m_Head.Head());
+                m_State = ResponseStatus(m_LongHead.Kept()) < 100 ? eState::Raw : eState::LongHead;
                 break;
             case CHeadCollector::eCollect::Done:
-                StartMessage(out);
+                StartMessage(m_Head.Head(), false, out);
                 break;
             }
             break;
+        case eState::LongHead: {
+            const std::string_view before = bytes;
+            const bool ended = m_LongHead.Scan(bytes);
+            out.Emit(before.substr(0, before.size() - bytes.size()));
+            if (ended) StartMessage(m_LongHead.Kept(), true, out);
+            break;
+        }
         case eState::Body:
             if (!TakeBody(bytes, out)) m_State = eState::Closed;
             break;
@@ -116,18 +125,21 @@ bool CHttpResponseStream::Feed(std::string_view bytes, IByteSink& out) {
     return m_State != eState::Closed;
 }
 
-void CHttpResponseStream::StartMessage(IByteSink& out) {
-    const std::string& head = m_Head.Head();
+void CHttpResponseStream::StartMessage(std::string_view head, bool sent, IByteSink& out) {
+    const auto pass = [&] {
+        if (!sent) out.Emit(head);
+    };
     const int status = ResponseStatus(head);
     if (status < 100) {
-        out.Emit(head);
+        pass();
         PassRawFromNowOn();
         return;
     }
     if (status < 200) {
         // An interim answer; the final one follows for the same request.
-        out.Emit(head);
+        pass();
         m_Head.Reset();
+        m_State = eState::Head;
         if (status == kSwitchingProtocols) {
             m_bSwitched = true;
             PassRawFromNowOn();
@@ -141,7 +153,7 @@ void CHttpResponseStream::StartMessage(IByteSink& out) {
     }
     m_Framing = ResponseBodyFraming(head, status, expected.answersHead);
     if (m_Framing.kind == BodyFraming::eKind::Invalid) {
-        out.Emit(head);
+        pass();
         PassRawFromNowOn();
         return;
     }
@@ -152,12 +164,15 @@ void CHttpResponseStream::StartMessage(IByteSink& out) {
     const eContentCoding coding = ContentCoding(head);
     m_bFiltered = false;
     m_bCloseAfter = false;
-    if (wanted && hasBody && status != kPartialContent && coding != eContentCoding::Other) {
+    // Decoding a body needs a new head, which a head sent already cannot get.
+    const bool decodable = coding == eContentCoding::Identity || (!sent && coding != eContentCoding::Other);
+    if (wanted && hasBody && status != kPartialContent && decodable) {
         CBodyInflater::eCoding inflate = coding == eContentCoding::Gzip ? CBodyInflater::eCoding::Gzip
                                                                         : CBodyInflater::eCoding::Deflate;
-        BeginFilteredBody(m_Framing, coding == eContentCoding::Identity ? nullptr : &inflate, expected.http11, out);
+        BeginFilteredBody(head, m_Framing, coding == eContentCoding::Identity ? nullptr : &inflate, expected.http11,
+                          sent, out);
     } else {
-        out.Emit(head);
+        pass();
     }
     m_Left = m_Framing.length;
     m_Chunks.Reset();
@@ -168,16 +183,15 @@ void CHttpResponseStream::StartMessage(IByteSink& out) {
     m_State = eState::Body;
 }
 
-void CHttpResponseStream::BeginFilteredBody(const BodyFraming& framing, CBodyInflater::eCoding* coding, bool http11,
-                                            IByteSink& out) {
-    const std::string& head = m_Head.Head();
+void CHttpResponseStream::BeginFilteredBody(std::string_view head, const BodyFraming& framing,
+                                            CBodyInflater::eCoding* coding, bool http11, bool sent, IByteSink& out) {
     m_bFiltered = true;
     m_Work.clear();
     if (!coding) {
         // The filter keeps the length: a Content-Length stays true.
         m_pInflater.reset();
         m_Out = framing.kind == BodyFraming::eKind::Chunked ? eOut::Chunked : eOut::Plain;
-        out.Emit(head);
+        if (!sent) out.Emit(head);
         return;
     }
     m_pInflater = std::make_unique<CBodyInflater>(*coding);

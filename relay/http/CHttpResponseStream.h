@@ -8,6 +8,8 @@
 // when only the chunked coding was undone (the filter keeps the length; the
 // chunks are cut anew), else chunked, or ended by closing the connection
 // for an HTTP/1.0 peer, with Content-Encoding and Content-Length removed.
+// A head longer than kMaxHead passes on as it comes and still frames its
+// body (which is filtered only when that needs no change to the head).
 // Every other byte passes unchanged; so does the rest of a stream whose
 // framing cannot be read.
 
@@ -21,6 +23,7 @@
 #include "relay/http/CBodyInflater.h"
 #include "relay/http/CChunkedBody.h"
 #include "relay/http/CHeadCollector.h"
+#include "relay/http/CLongHeadScanner.h"
 #include "relay/http/HttpFraming.h"
 
 // Where the stream's output goes, in order.
@@ -68,7 +71,7 @@ public:
     void Reset();
 
 private:
-    enum class eState { Head, Body, Raw, Closed };
+    enum class eState { Head, LongHead, Body, Raw, Closed };
     // How a filtered body goes to the client.
     enum class eOut { Plain, Chunked };
     struct Expected {
@@ -77,8 +80,10 @@ private:
     };
 
     // The head just collected: pass it, or rewrite it for a filtered body.
-    void StartMessage(IByteSink& out);
-    void BeginFilteredBody(const BodyFraming& framing, CBodyInflater::eCoding* coding, bool http11, IByteSink& out);
+    // A head that went out already (sent is true) stays as it was.
+    void StartMessage(std::string_view head, bool sent, IByteSink& out);
+    void BeginFilteredBody(std::string_view head, const BodyFraming& framing, CBodyInflater::eCoding* coding, bool http11,
+                           bool sent, IByteSink& out);
     // Body bytes of the message; false when the client must be closed.
     bool TakeBody(std::string_view& bytes, IByteSink& out);
     // Decoded bytes for the filter (chunked undone); false on a bad coding.
@@ -93,6 +98,7 @@ private:
     IResponseFilter& m_Filter;
     std::deque<Expected> m_Expected;
     CHeadCollector m_Head{kMaxHead};
+    CLongHeadScanner m_LongHead;
     eState m_State = eState::Head;
     BodyFraming m_Framing;
     std::uint64_t m_Left = 0;

@@ -259,6 +259,7 @@ struct SecondOriginCase {
     bool oneWrite;     // both requests in one block, else the second 60 ms later
     bool firstCloses;  // the first origin ends its connection after answering
     bool trickles;     // the first answer comes in 20-byte pieces 20 ms apart
+    std::size_t cookieBytes = 0;  // Set-Cookie fields before the first answer's length
 };
 
 void PrintTo(const SecondOriginCase& c, std::ostream* out) { *out << c.name; }
@@ -267,7 +268,12 @@ class SecondOriginTest : public HttpRelayTest, public ::testing::WithParamInterf
 
 TEST_P(SecondOriginTest, FirstAnswerComesWholeBeforeTheSecond) {
     const SecondOriginCase& c = GetParam();
-    const std::string firstAnswer = Response(kvtest::Origin::MakeContent("a", 200), c.firstCloses);
+    std::string firstAnswer = Response(kvtest::Origin::MakeContent("a", 200), c.firstCloses);
+    std::string cookies;
+    for (int i = 0; cookies.size() < c.cookieBytes; ++i) {
+        cookies += "Set-Cookie: c" + std::to_string(i) + "=" + std::string(200, 'v') + "\r\n";
+    }
+    firstAnswer.insert(firstAnswer.find("\r\n") + 2, cookies);
     FakeScript first = FakeScript().ExpectUntil("\r\n\r\n");
     if (c.trickles) {
         first.SendInPieces(firstAnswer, 20, 20ms);
@@ -306,7 +312,9 @@ INSTANTIATE_TEST_SUITE_P(KeptAlive, SecondOriginTest,
                                            SecondOriginCase{"PipelinedInOneBlock", true, false, false},
                                            SecondOriginCase{"PipelinedAndTheFirstOriginCloses", true, true, false},
                                            SecondOriginCase{"SentLaterAndTheFirstOriginClosesAfterTrickling", false,
-                                                            true, true}),
+                                                            true, true},
+                                           SecondOriginCase{"SentAfterAnAnswerWithAHundredKilobyteHead", false, false,
+                                                            false, 100 * 1024}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpRelayTest, TwoHopChainOfRealProxiesCarriesEverythingByteExact) {

@@ -182,17 +182,57 @@ TEST_F(ResponseStreamTest, PipelinedAnswersAreFramedEachByItsOwnRequest) {
 TEST_F(ResponseStreamTest, StreamsThatAreNotHttpOrSwitchProtocolsPassAsTheyAre) {
     const std::string websocket = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n\x81\x05<script>";
     const std::string notHttp = "ICY 200 OK\r\nicy-name: radio\r\n\r\n<script>x</script>";
-    const std::string hugeHead = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nX: " +
-                                 std::string(CHttpResponseStream::kMaxHead, 'x') + "\r\n\r\n<script>x</script>";
     const std::string badLength = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 3, 4\r\n\r\n<script>";
     const struct {
         std::string stream;
         bool switched;
-    } cases[] = {{websocket, true}, {notHttp, false}, {hugeHead, false}, {badLength, false}};
+    } cases[] = {{websocket, true}, {notHttp, false}, {badLength, false}};
     for (const auto& c : cases) {
         const Outcome got = Relay(manager_, {kGet11}, c.stream, {c.stream.size() / 2});
         EXPECT_TRUE(got.out == c.stream) << c.stream.substr(0, 40);
         EXPECT_EQ(got.switched, c.switched);
+    }
+}
+
+// Heads longer than the stream keeps whole, as servers send them with a
+// hundred cookies or a long list of policies.
+std::string OverlongHead(std::string_view fields) {
+    std::string head = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; head.size() < CHttpResponseStream::kMaxHead + 30000; ++i) {
+        head += "Set-Cookie: c" + std::to_string(i) + "=" + std::string(200, 'v') + "; Path=/\r\n";
+    }
+    return head + std::string(fields) + "\r\n";
+}
+
+TEST_F(ResponseStreamTest, OverlongHeadsPassAsTheyCameAndStillFrameTheirBodies) {
+    const std::string gz = httptest::Gzip(kPage);
+    const std::string head1 = OverlongHead("Content-Type: text/html\r\nContent-Length: " + std::to_string(kPage.size()) + "\r\n");
+    // Undoing the coding would need another head; this one went out already.
+    const std::string head2 =
+        OverlongHead("Content-Type: text/html\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(gz.size()) + "\r\n");
+    const std::string head3 = OverlongHead("Content-Type: text/html\r\nTransfer-Encoding: chunked\r\n");
+    const std::string stream = head1 + kPage + head2 + gz + head3 + httptest::Chunked(kPage, {700}) +
+                               "HTTP/1.1 304 Not Modified\r\n" + OverlongHead("Content-Length: 50\r\n").substr(17);
+    const std::size_t splits[] = {10, CHttpResponseStream::kMaxHead - 1, head1.size() - 1, head1.size() + 5,
+                                  head1.size() + kPage.size() + 70000, stream.size() - 3};
+    for (const std::size_t split : splits) {
+        ManagerFilter filter(manager_);
+        CHttpResponseStream responses(filter);
+        for (int i = 0; i < 4; ++i) responses.ExpectResponse(kGet11);
+        httptest::CollectingSink sink;
+        ASSERT_TRUE(responses.Feed(std::string_view(stream).substr(0, split), sink));
+        ASSERT_TRUE(responses.Feed(std::string_view(stream).substr(split), sink));
+        // Every answer came whole: a request for another upstream may go.
+        EXPECT_TRUE(responses.AllAnswered()) << "split at " << split;
+        const auto read = httptest::ReadResponses(sink.out);
+        ASSERT_EQ(read.size(), 4u) << "split at " << split;
+        EXPECT_TRUE(read[0].head == head1);
+        EXPECT_TRUE(read[0].body == Filtered(kPage)) << "split at " << split;
+        EXPECT_TRUE(sink.out.substr(head1.size() + kPage.size(), head2.size() + gz.size()) == head2 + gz);
+        EXPECT_TRUE(read[2].head == head3);
+        EXPECT_TRUE(read[2].body == Filtered(kPage)) << "split at " << split;
+        EXPECT_TRUE(read[2].whole);
+        EXPECT_EQ(read[3].body, "");
     }
 }
 
