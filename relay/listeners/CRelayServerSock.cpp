@@ -56,10 +56,7 @@ void CRelayServerSock::OnCreateConnection(bool ok) {
     m_bWriteBlocked = false;
     OpenRelay();
     if (m_State == eLegState::Closed) return;
-    if (!FlushToServer()) {
-        CloseBoth();
-        return;
-    }
+    if (!FlushToServer()) UpstreamStoppedTaking();
     m_pOwner->ResumeReading();
     // A client that ended during the setup ends the upstream's stream now.
     AdvanceClosing();
@@ -71,6 +68,7 @@ bool CRelayServerSock::RelayUpstreamBlock(char* buffer, int length) {
 }
 
 void CRelayServerSock::BeginSetup() {
+    m_bUpstreamRefuses = false;
     m_bServerDone = false;
     m_bUpstreamShut = false;
     m_bClientShut = false;
@@ -98,13 +96,13 @@ CPendingBuffer CRelayServerSock::TakeToServer() {
 }
 
 void CRelayServerSock::QueueToServer(std::string_view bytes) {
-    if (bytes.empty()) return;
+    if (bytes.empty() || m_bUpstreamRefuses) return;
     // Sent at once while nothing waits before them; the rest waits for the
     // write notice, which only a send that would block arms.
     if (Open() && HoldsHandle() && m_ToServer.Empty() && !m_bWriteBlocked) {
         const eSendOutcome outcome = SendUntilBlocked(bytes, SendToServer());
         if (outcome == eSendOutcome::Failed) {
-            CloseBoth();
+            UpstreamStoppedTaking();
             return;
         }
         m_bWriteBlocked = outcome == eSendOutcome::WouldBlock;
@@ -120,6 +118,14 @@ void CRelayServerSock::LimitUpstreamWhenStalled() {
     if (m_bUpstreamLimited || !HoldsHandle() || !(m_bClientDone || m_ToServer.Size() >= kPendingLimit)) return;
     m_bUpstreamLimited = true;
     LimitUntakenBytes(*this);
+}
+
+void CRelayServerSock::UpstreamStoppedTaking() {
+    // A server that refuses an upload answers and resets the connection
+    // while the body still comes: its answer is still to be read (the close
+    // notice follows it), so only what was meant for it is dropped.
+    m_bUpstreamRefuses = true;
+    m_ToServer.Clear();
 }
 
 bool CRelayServerSock::FlushToServer() {
@@ -140,10 +146,7 @@ void CRelayServerSock::ClientClosed() {
     case eLegState::Tunnel:
         if (m_bClientDone) return;
         m_bClientDone = true;
-        if (Open() && !FlushToServer()) {
-            CloseBoth();
-            return;
-        }
+        if (Open() && !FlushToServer()) UpstreamStoppedTaking();
         AdvanceClosing();
         break;
     case eLegState::Idle:
@@ -245,10 +248,7 @@ void CRelayServerSock::OnReceive(int nErrorCode) {
 void CRelayServerSock::OnSend(int nErrorCode) {
     if (nErrorCode != 0) return;
     m_bWriteBlocked = false;
-    if (!FlushToServer()) {
-        CloseBoth();
-        return;
-    }
+    if (!FlushToServer()) UpstreamStoppedTaking();
     if (!UpstreamFull()) m_pOwner->ResumeReading();
     AdvanceClosing();
 }

@@ -113,6 +113,9 @@ private:
     void LimitUpstreamWhenStalled();
     // Sends what the upstream can take; false when the upstream failed.
     bool FlushToServer();
+    // A send to the upstream failed: nothing more goes there, and what it
+    // sent before is still read.
+    void UpstreamStoppedTaking();
     SendFunction SendToServer();
     // The upstream ended its stream (failed: it was reset or lost).
     void ServerClosed(bool failed);
@@ -127,6 +130,8 @@ private:
     bool m_bReadPaused = false;
     // A send would block: the write notice comes when there is room.
     bool m_bWriteBlocked = false;
+    // The upstream takes nothing more: bytes for it are dropped.
+    bool m_bUpstreamRefuses = false;
     // Each stream's end: seen, and passed on to the other side.
     bool m_bClientDone = false;
     bool m_bServerDone = false;

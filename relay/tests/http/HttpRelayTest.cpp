@@ -427,6 +427,28 @@ TEST_F(HttpRelayTest, KeptAliveUploadWhoseBodyHoldsAHostLineStaysWithItsOrigin) 
     EXPECT_TRUE(other.Sessions().empty());
 }
 
+// A server that will not take an upload answers at once and closes while
+// the body still comes (its system resets the connection): the client gets
+// that answer, as it would without the relay.
+TEST_F(HttpRelayTest, UploadRefusedWithAnAnswerAndAResetGetsThatAnswer) {
+    const std::string refusal =
+        "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 9\r\nConnection: close\r\n\r\ntoo large";
+    FakeUpstream origin({FakeScript().ExpectUntil("\r\n\r\n").Send(refusal).Close()});
+    StartRunningEngine();
+    const std::string host = origin.Address();
+    const std::string body = kvtest::Origin::MakeContent("up", kPostSize);
+    const std::string post = "PUT http://" + host + "/up HTTP/1.1\r\nHost: " + host +
+                             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+
+    LoopbackClient client;
+    ASSERT_TRUE(client.Connect(port()));
+    // The body goes on while the answer is read, as a client sends it.
+    std::thread sender([&client, upload = post + body] { client.SendAll(upload, 10s); });
+    const std::string got = client.ReadUntilClosed(10s);
+    sender.join();
+    EXPECT_EQ(got, refusal);
+}
+
 TEST_F(HttpRelayTest, BytesSentWithTheConnectHeadGoIntoTheTunnel) {
     FakeUpstream echo({FakeScript().Echo()});
     StartRunningEngine();
