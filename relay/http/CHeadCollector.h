@@ -18,10 +18,13 @@ public:
     eCollect Collect(std::string_view& input);
     // The bytes collected: the whole head once Done.
     const std::string& Head() const { return m_Head; }
+    // Every byte taken since the last Reset, skipped line ends included.
+    std::string Taken() const { return m_Skipped + m_Head; }
     void Reset();
 
 private:
     const std::size_t m_Limit;
+    std::string m_Skipped;
     std::string m_Head;
     std::size_t m_Searched = 0;
 };

@@ -36,6 +36,13 @@ CRequestFramer::Step CRequestFramer::BeginBody() {
     return {eStep::Head, head};
 }
 
+std::string CRequestFramer::StartTunnel() {
+    std::string held = m_State == eState::Head ? m_Head.Taken() : std::string();
+    m_Head.Reset();
+    m_State = eState::Tunnel;
+    return held;
+}
+
 CRequestFramer::Step CRequestFramer::Next(std::string_view& input) {
     switch (m_State) {
     case eState::Failed:

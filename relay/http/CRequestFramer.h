@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "relay/http/CChunkedBody.h"
@@ -36,7 +37,9 @@ public:
     Step Next(std::string_view& input);
     eFailure Failure() const { return m_Failure; }
     // Every later byte is a tunnel's (the server switched protocols).
-    void StartTunnel() { m_State = eState::Tunnel; }
+    // Returns the bytes taken already that no step gave out yet (the start
+    // of what looked like the next request), which belong to the tunnel too.
+    std::string StartTunnel();
     bool InTunnel() const { return m_State == eState::Tunnel; }
 
 private:

@@ -276,9 +276,17 @@ bool ChttpResponseSock::RelayUpstreamBlock(char* buffer, int length) {
     const bool open = m_Responses.Feed({buffer, static_cast<std::size_t>(length)}, sink);
     sink.Flush();
     if (m_Responses.SwitchedProtocols()) {
-        // Both ways the bytes now belong to the protocol switched to.
-        m_Requests.StartTunnel();
+        // Both ways the bytes now belong to the protocol switched to, those
+        // the client sent before the switch came included.
         SetState(eLegState::Tunnel);
+        QueueToServer(m_Requests.StartTunnel());
+        if (m_bHeld) {
+            m_bHeld = false;
+            QueueToServer(m_HeldHead + m_HeldBytes);
+            m_HeldHead.clear();
+            m_HeldBytes.clear();
+            Owner().ResumeReading();
+        }
     }
     // The last answer a waiting request or refusal needed may have come.
     if (open) {

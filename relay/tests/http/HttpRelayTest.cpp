@@ -460,6 +460,35 @@ TEST_F(HttpRelayTest, BytesSentWithTheConnectHeadGoIntoTheTunnel) {
     EXPECT_EQ(ReadExactly(client, answer.size() + early.size(), 10s), answer + early);
 }
 
+// A client that sends its first bytes of the new protocol right behind its
+// upgrade request (no request of its own) has them carried once the server
+// switched, whichever read they come in.
+TEST_F(HttpRelayTest, BytesSentBeforeTheSwitchOfProtocolsGoIntoTheTunnel) {
+    const std::string switched = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n";
+    const std::string early = "\r\n\x81\x05hello";
+    const std::string later = "\x81\x05again";
+    StartRunningEngine();
+    for (const bool oneBlock : {true, false}) {
+        FakeUpstream echo({FakeScript().ExpectUntil("\r\n\r\n").Silence(200ms).Send(switched).Echo()});
+        const std::string host = echo.Address();
+        const std::string upgrade = "GET http://" + host + "/chat HTTP/1.1\r\nHost: " + host +
+                                    "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n";
+        LoopbackClient client;
+        ASSERT_TRUE(client.Connect(port()));
+        if (oneBlock) {
+            ASSERT_TRUE(client.SendAll(upgrade + early));
+        } else {
+            ASSERT_TRUE(client.SendAll(upgrade));
+            std::this_thread::sleep_for(50ms);
+            ASSERT_TRUE(client.SendAll(early));
+        }
+        const std::string expected = switched + early;
+        EXPECT_EQ(ReadExactly(client, expected.size(), 10s), expected) << "one block " << oneBlock;
+        ASSERT_TRUE(client.SendAll(later));
+        EXPECT_EQ(ReadExactly(client, later.size(), 10s), later);
+    }
+}
+
 TEST_F(HttpRelayTest, SplitAndLongRequestHeadsAreServedAndAnOverlongOneGets431) {
     const kvtest::Origin& origin = rig_.StartOrigin({{"page.bin", 5000}});
     StartRunningEngine();
