@@ -327,7 +327,7 @@ void ChttpResponseSock::SendRequestHead(char* data, int length) {
     // Only the blanks a rewrite put in front are dropped.
     if (!UpstreamTakesAbsoluteForm() && MakeRequestRelative(data, length)) head.remove_prefix(CountLeadingBlanks(head));
     m_Responses.ExpectResponse(head);
-    QueueToServer(head);
+    QueueToServer(WithoutHopByHopFields(head));
 }
 
 void ChttpResponseSock::SendFailureAnswer() { SendBlockAnswer(kFailureAnswer); }

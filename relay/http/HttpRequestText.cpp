@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "relay/engine/FindNoCase.h"
 #include "relay/engine/HttpHeadFields.h"
@@ -124,4 +126,70 @@ std::size_t CountLeadingBlanks(std::string_view data) {
     std::size_t n = 0;
     while (n < data.size() && data[n] == ' ') ++n;
     return n;
+}
+
+namespace {
+
+bool OneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::any_of(names.begin(), names.end(), [name](std::string_view n) { return httphead::EqualNoCase(name, n); });
+}
+
+std::string_view TrimBlanks(std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    return v;
+}
+
+// Calls take(token) for each comma-separated token of a field value.
+template <typename Take>
+void ForEachToken(std::string_view value, Take take) {
+    while (!value.empty()) {
+        const std::size_t comma = value.find(',');
+        const std::string_view token = TrimBlanks(value.substr(0, comma));
+        if (!token.empty()) take(token);
+        if (comma == std::string_view::npos) break;
+        value.remove_prefix(comma + 1);
+    }
+}
+
+}  // namespace
+
+std::string WithoutHopByHopFields(std::string_view head) {
+    const std::vector<httphead::Field> fields = httphead::Fields(head);
+    const auto passedOn = [](std::string_view token) { return OneOf(token, {"close", "keep-alive", "upgrade"}); };
+    // The fields named by the tokens the relay does not pass on.
+    std::vector<std::string_view> named;
+    for (const httphead::Field& f : fields) {
+        if (!httphead::EqualNoCase(f.name, "connection")) continue;
+        ForEachToken(f.value, [&](std::string_view t) {
+            if (!passedOn(t)) named.push_back(t);
+        });
+    }
+    std::string out;
+    out.reserve(head.size());
+    std::size_t copied = 0;
+    for (const httphead::Field& f : fields) {
+        const bool framing = OneOf(f.name, {"host", "content-length", "transfer-encoding"});
+        const bool connection = httphead::EqualNoCase(f.name, "connection");
+        const bool dropped =
+            !framing && !connection &&
+            (OneOf(f.name, {"proxy-connection", "proxy-authorization", "keep-alive"}) ||
+             std::any_of(named.begin(), named.end(), [&f](std::string_view n) { return httphead::EqualNoCase(f.name, n); }));
+        if (!dropped && !connection) continue;
+        const std::size_t next = head.find('\n', f.lineEnd) + 1;
+        out.append(head.substr(copied, f.begin - copied));
+        copied = next;
+        if (!connection) continue;
+        std::string kept;
+        ForEachToken(f.value, [&](std::string_view t) {
+            if (!passedOn(t)) return;
+            if (!kept.empty()) kept += ", ";
+            kept += t;
+        });
+        if (kept.empty()) continue;
+        out.append(head.substr(f.begin, f.valueBegin - f.begin)).append(kept);
+        out.append(head.substr(f.lineEnd, next - f.lineEnd));
+    }
+    out.append(head.substr(copied));
+    return out;
 }

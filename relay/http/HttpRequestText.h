@@ -32,5 +32,13 @@ HttpRequestInfo ExtractRequestInfo(std::string_view request);
 // rewritten.
 bool MakeRequestRelative(char* buffer, std::size_t length);
 
+// The request head as it goes to the next hop: the fields meant for the
+// relay alone are dropped (Proxy-Connection, Proxy-Authorization,
+// Keep-Alive, and those the Connection field names); Connection keeps only
+// close, keep-alive and upgrade, which the relay passes on as its own
+// (a client's connection and its upstream begin and end together). Fields
+// that frame the message or name its host always stay.
+std::string WithoutHopByHopFields(std::string_view head);
+
 // How many blanks the data begins with.
 std::size_t CountLeadingBlanks(std::string_view data);

@@ -330,7 +330,7 @@ TEST_P(ShieldNetTest, FieldsBeforeHostAreBlankedAndTheRequestIsServed) {
     EXPECT_EQ(got.exitCode, 0) << got.log;
     EXPECT_EQ(got.body, "<p>ok</p>");
     ASSERT_TRUE(origin.WaitFinished(1, 10s));
-    EXPECT_EQ(origin.Sessions().at(0).received, "GET /index.html HTTP/1.1\r\nAccept: */*\r\nProxy-Connection: Keep-Alive\r\n" +
+    EXPECT_EQ(origin.Sessions().at(0).received, "GET /index.html HTTP/1.1\r\nAccept: */*\r\n" +
                                                      shield.fields + "Host: " + origin.Address() + "\r\n\r\n");
 }
 

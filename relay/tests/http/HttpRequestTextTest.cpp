@@ -106,4 +106,33 @@ INSTANTIATE_TEST_SUITE_P(
         RelativeCase{"LeadingBlanksAreDropped", "   GET /a HTTP/1.1\r\n\r\n", "GET /a HTTP/1.1\r\n\r\n"}),
     [](const ::testing::TestParamInfo<RelativeCase>& info) { return std::string(info.param.name); });
 
+// What the next hop gets of a request head.
+TEST(WithoutHopByHopFieldsTest, DropsWhatIsMeantForTheRelayAlone) {
+    const struct {
+        const char* name;
+        std::string head;
+        std::string expected;
+    } cases[] = {
+        {"ProxyFieldsAndKeepAlive",
+         "GET / HTTP/1.0\r\nHost: a\r\nProxy-Connection: Keep-Alive\r\nProxy-Authorization: Basic dTpw\r\n"
+         "Keep-Alive: 300\r\nUser-Agent: u\r\n\r\n",
+         "GET / HTTP/1.0\r\nHost: a\r\nUser-Agent: u\r\n\r\n"},
+        {"FieldsTheConnectionNames",
+         "GET / HTTP/1.1\r\nConnection: X-Hop, keep-alive\r\nx-hop: secret\r\nHost: a\r\nX-Other: o\r\n\r\n",
+         "GET / HTTP/1.1\r\nConnection: keep-alive\r\nHost: a\r\nX-Other: o\r\n\r\n"},
+        {"UpgradeAndCloseStay",
+         "GET / HTTP/1.1\r\nHost: a\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nconnection: close\r\n\r\n",
+         "GET / HTTP/1.1\r\nHost: a\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nconnection: close\r\n\r\n"},
+        {"OnlyOtherTokensDropTheConnectionField", "GET / HTTP/1.1\r\nConnection: TE\r\nTE: trailers\r\nHost: a\n\n",
+         "GET / HTTP/1.1\r\nHost: a\n\n"},
+        {"FramingAndHostAlwaysStay",
+         "POST / HTTP/1.1\r\nConnection: content-length, host, transfer-encoding\r\nHost: a\r\n"
+         "Content-Length: 3\r\n\r\n",
+         "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\n"},
+        {"NothingToDrop", "GET / HTTP/1.1\r\nHost: a\r\nAccept: */*\r\n\r\n",
+         "GET / HTTP/1.1\r\nHost: a\r\nAccept: */*\r\n\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithoutHopByHopFields(c.head), c.expected) << c.name;
+}
+
 }  // namespace
