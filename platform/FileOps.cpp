@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/FileFind.h"
@@ -53,8 +54,24 @@ void SetErrorFromErrno() {
     }
 }
 
-bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to, std::size_t chunk) {
-    const std::vector<char> zeros(std::max<std::size_t>(chunk, 1), 0);
+// The next stretch of [from, to) that holds data, as [first, second); an
+// empty stretch when none is left. Holes of a sparse file read as zeros
+// already, and writing zeros into them would take disk space the file
+// never had (a sparse file of terabytes fills the disk).
+std::pair<std::uint64_t, std::uint64_t> NextData(int fd, std::uint64_t from, std::uint64_t to) {
+    const off_t data = ::lseek(fd, static_cast<off_t>(from), SEEK_DATA);
+    if (data < 0) {
+        // ENXIO: only a hole is left. Anything else: the file system cannot
+        // tell holes, so all of it counts as data.
+        return errno == ENXIO ? std::pair{to, to} : std::pair{from, to};
+    }
+    const auto start = std::min<std::uint64_t>(static_cast<std::uint64_t>(data), to);
+    const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    const auto end = hole < 0 ? to : std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), to);
+    return {start, end > start ? end : to};
+}
+
+bool WriteZerosOver(int fd, std::uint64_t from, std::uint64_t to, const std::vector<char>& zeros) {
     std::uint64_t offset = from;
     while (offset < to) {
         const std::size_t piece =
@@ -68,6 +85,17 @@ bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to, std::size_t chunk)
             written += static_cast<std::size_t>(n);
         }
         offset += piece;
+    }
+    return true;
+}
+
+bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to, std::size_t chunk) {
+    const std::vector<char> zeros(std::max<std::size_t>(chunk, 1), 0);
+    for (std::uint64_t offset = from; offset < to;) {
+        const auto [start, end] = NextData(fd, offset, to);
+        if (start >= to) break;
+        if (!WriteZerosOver(fd, start, end, zeros)) return false;
+        offset = end;
     }
     return true;
 }

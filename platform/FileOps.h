@@ -63,7 +63,8 @@ bool SetCurrentDirectory(const std::filesystem::path& folder);
 
 // Overwrites a regular file with zero bytes from byte keep to its end, in
 // chunks of at most chunk bytes, and flushes the data to disk before
-// returning. The file keeps its size. False (nothing written) when the path
+// returning. The file keeps its size; the holes of a sparse file, which
+// hold nothing, stay holes. False (nothing written) when the path
 // is a link, no regular file, a file with more than one name, or cannot be
 // opened for writing.
 bool OverwriteFileTail(const std::filesystem::path& file, std::uint64_t keep, std::size_t chunk);

@@ -81,6 +81,54 @@ TEST_F(EmptyDirectoryTest, WipesIndexFilesPastTheirHeadBeforeDeletingThem) {
     }
 }
 
+// A sparse file's holes hold nothing: the wipe zeroes what it holds without
+// filling its holes, which would take as much disk as the file's size.
+TEST_F(EmptyDirectoryTest, WipesSparseFilesWithoutFillingTheirHoles) {
+    constexpr off_t kSize = off_t{1} << 30;
+    struct Piece {
+        off_t at;
+        std::size_t size;
+    };
+    const Piece pieces[] = {{0, 5000}, {off_t{300} << 20, 20000}, {kSize - 7000, 7000}};
+    const std::function<int(const fs::path&)> wipes[] = {
+        [this](const fs::path& file) { return ie.EmptyDirectory(file.parent_path().string()); },
+        [](const fs::path& file) {
+            return CTraceSweeper().WipeFile(file.parent_path().string(), file.filename().string());
+        },
+    };
+    for (std::size_t w = 0; w < std::size(wipes); ++w) {
+        SCOPED_TRACE("wipe " + std::to_string(w));
+        const fs::path file = folder() / "index.dat";
+        fs::create_directories(folder());
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        for (const Piece& piece : pieces)
+            ASSERT_EQ(static_cast<ssize_t>(piece.size),
+                      ::pwrite(fd, Pattern(piece.size).data(), piece.size, piece.at));
+        ASSERT_EQ(0, ::fsync(fd));
+        struct stat before {};
+        ASSERT_EQ(0, ::fstat(fd, &before));
+        ASSERT_EQ(kSize, before.st_size);
+
+        EXPECT_EQ(1, wipes[w](file));
+
+        struct stat after {};
+        ASSERT_EQ(0, ::fstat(fd, &after));
+        EXPECT_EQ(kSize, after.st_size);
+        EXPECT_LE(after.st_blocks, before.st_blocks);
+        for (const Piece& piece : pieces) {
+            std::string read(piece.size, 'x');
+            ASSERT_EQ(static_cast<ssize_t>(piece.size), ::pread(fd, read.data(), piece.size, piece.at));
+            const std::size_t head = piece.at == 0 ? 64 : 0;
+            EXPECT_EQ(Pattern(piece.size).substr(0, head), read.substr(0, head));
+            EXPECT_EQ(std::string(piece.size - head, '\0'), read.substr(head));
+        }
+        ::close(fd);
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
+}
+
 TEST_F(EmptyDirectoryTest, DeletesOtherFilesWithoutOverwritingThem) {
     const std::string original = Pattern(500);
     Put(folder() / "index.dat.bak", original);
