@@ -183,7 +183,17 @@ struct Level {
     dev_t dev = 0;
     ino_t ino = 0;
     std::set<std::string> kept;  // entries that could not be deleted
+    std::optional<mode_t> formerMode;  // set when the walk opened the folder up
 };
+
+// A folder whose owner may not write or enter it keeps its entries from
+// the walk; like a read-only attribute it is no reason to leave them.
+std::optional<mode_t> OpenUpFolder(int parent, const char* name, const struct stat& st) {
+    if ((st.st_mode & S_IRWXU) == S_IRWXU) return std::nullopt;
+    const mode_t former = st.st_mode & 07777;
+    if (::fchmodat(parent, name, former | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return former;
+}
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -202,15 +212,15 @@ int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std
         struct stat st {};
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            if ((st.st_mode & S_IRWXU) != S_IRWXU)
-                ::fchmodat(fd, name.c_str(), (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+            const auto formerMode = OpenUpFolder(fd, name.c_str(), st);
             const int child = ::openat(fd, name.c_str(), kFolderOpen);
             struct stat opened {};
             if (child >= 0 && ::fstat(child, &opened) == 0 && SameFile(st, opened)) {
-                levels.push_back(Level{name, opened.st_dev, opened.st_ino, {}});
+                levels.push_back(Level{name, opened.st_dev, opened.st_ino, {}, formerMode});
                 return child;
             }
             if (child >= 0) ::close(child);
+            if (formerMode) ::fchmodat(fd, name.c_str(), *formerMode, AT_SYMLINK_NOFOLLOW);
             level.kept.insert(name);
             continue;
         }
@@ -225,14 +235,11 @@ int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std
     return -1;
 }
 
-// The walk of EmptyFolderTree over an open folder, which it takes over.
-bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, std::size_t chunk) {
-    struct stat st {};
-    if (!top || ::fstat(top.get(), &st) != 0) {
-        SetErrorFromErrno();
-        return false;
-    }
-    std::vector<Level> levels{Level{std::string(), st.st_dev, st.st_ino, {}}};
+// Deletes what lies below the open folder top (whose lstat is st), which
+// it takes over.
+bool SweepTree(UniqueFd top, const struct stat& st, const WipeChoice& wipe, std::uint64_t keep,
+               std::size_t chunk) {
+    std::vector<Level> levels{Level{std::string(), st.st_dev, st.st_ino, {}, std::nullopt}};
     DIR* dir = ::fdopendir(top.get());
     if (!dir) return false;
     top.release();
@@ -262,9 +269,13 @@ bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, s
             if (parent >= 0) ::close(parent);
             return true;
         }
-        const std::string name = levels.back().name;
+        const Level done = std::move(levels.back());
         levels.pop_back();
-        if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) levels.back().kept.insert(name);
+        if (::unlinkat(parent, done.name.c_str(), AT_REMOVEDIR) != 0) {
+            levels.back().kept.insert(done.name);
+            if (done.formerMode)
+                ::fchmodat(parent, done.name.c_str(), *done.formerMode, AT_SYMLINK_NOFOLLOW);
+        }
         dir = ::fdopendir(parent);
         if (!dir) {
             ::close(parent);
@@ -273,6 +284,24 @@ bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, s
     }
     if (dir) ::closedir(dir);
     return true;
+}
+
+// The walk of EmptyFolderTree over an open folder, which it takes over.
+bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, std::size_t chunk) {
+    struct stat st {};
+    if (!top || ::fstat(top.get(), &st) != 0) {
+        SetErrorFromErrno();
+        return false;
+    }
+    // The folder itself stays as it was, its permissions too.
+    const UniqueFd held(::fcntl(top.get(), F_DUPFD_CLOEXEC, 0));
+    std::optional<mode_t> formerMode;
+    if (held && (st.st_mode & S_IRWXU) != S_IRWXU &&
+        ::fchmod(held.get(), (st.st_mode & 07777) | S_IRWXU) == 0)
+        formerMode = st.st_mode & 07777;
+    const bool emptied = SweepTree(std::move(top), st, wipe, keep, chunk);
+    if (formerMode) ::fchmod(held.get(), *formerMode);
+    return emptied;
 }
 
 }  // namespace

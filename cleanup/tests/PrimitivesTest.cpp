@@ -157,6 +157,37 @@ TEST_F(EmptyDirectoryTest, RemovesReadOnlyEntriesAndSubFoldersButKeepsTheFolder)
     EXPECT_TRUE(IsEmptyFolder());
 }
 
+// A read-only folder keeps nothing from the walk, the emptied folder
+// included; the folders that stay get their permissions back.
+TEST_F(EmptyDirectoryTest, EmptiesReadOnlyFoldersAndGivesTheirPermissionsBack) {
+    Put(folder() / "a.tmp", "a");
+    Put(folder() / "INDEX.DAT", Pattern(100));
+    Put(folder() / "gone" / "b.tmp", "b");
+    Put(folder() / "stays" / "c.tmp", "c");
+    Put(folder() / "stays" / "foreign" / "d.tmp", "d");
+    // Not the walker's own: it can open this one up no more than a user
+    // can open up another user's folder. Only root can give it away.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a folder of another owner";
+    ASSERT_EQ(0, ::chown((folder() / "stays" / "foreign").c_str(), 65534, 65534));
+    for (const char* below : {"stays/foreign", "stays", "gone", ""})
+        fs::permissions(folder() / below, fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::group_read | fs::perms::group_exec);
+
+    int emptied = -1;
+    sweeptest::AsOrdinaryUser([&] { emptied = ie.EmptyDirectory(folder().string()); });
+
+    EXPECT_EQ(1, emptied);
+    std::set<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(folder()))
+        left.insert(entry.path().lexically_relative(folder()).generic_string());
+    EXPECT_EQ((std::set<std::string>{"stays", "stays/foreign", "stays/foreign/d.tmp"}), left);
+    constexpr auto kReadOnly =
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec;
+    EXPECT_EQ(kReadOnly, fs::status(folder()).permissions());
+    EXPECT_EQ(kReadOnly, fs::status(folder() / "stays").permissions());
+    EXPECT_EQ(kReadOnly, fs::status(folder() / "stays" / "foreign").permissions());
+}
+
 TEST_F(EmptyDirectoryTest, DeletesLinksWithoutTouchingWhatTheyName) {
     const std::string original = Pattern(300);
     Put(outside() / "target.dat", original);
