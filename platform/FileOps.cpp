@@ -104,6 +104,10 @@ bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to, std::size_t chunk)
 // overwriting or changing it would reach that name as well.
 bool HasOtherNames(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink > 1; }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Takes ownership of fd.
 bool WipeDescriptor(UniqueFd fd, std::uint64_t keep, std::size_t chunk) {
     if (!fd) {
@@ -124,6 +128,29 @@ bool WipeDescriptor(UniqueFd fd, std::uint64_t keep, std::size_t chunk) {
 
 constexpr int kWipeOpen = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 constexpr int kFolderOpen = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Opens the file name of folder for a wipe; a read-only one (with no
+// second name) is made writable first, its former mode kept in formerMode
+// for the caller that leaves the file in place. Invalid when it cannot be
+// opened so.
+UniqueFd OpenForWipe(int folder, const char* name, std::optional<mode_t>& formerMode) {
+    UniqueFd fd(::openat(folder, name, kWipeOpen));
+    if (fd || errno != EACCES) return fd;
+    const UniqueFd read(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!read || ::fstat(read.get(), &st) != 0 || !S_ISREG(st.st_mode) || HasOtherNames(st) ||
+        ::fchmod(read.get(), (st.st_mode & 07777) | S_IWUSR) != 0)
+        return {};
+    formerMode = st.st_mode & 07777;
+    fd = UniqueFd(::openat(folder, name, kWipeOpen));
+    struct stat opened {};
+    if (!fd || ::fstat(fd.get(), &opened) != 0 || !SameFile(st, opened)) {
+        ::fchmod(read.get(), *formerMode);
+        formerMode.reset();
+        return {};
+    }
+    return fd;
+}
 
 // Absolute, without "." and ".." and without a trailing separator, so that
 // "<root>/" and "<root>/profile/.." both name the root.
@@ -193,10 +220,6 @@ std::optional<mode_t> OpenUpFolder(int parent, const char* name, const struct st
     const mode_t former = st.st_mode & 07777;
     if (::fchmodat(parent, name, former | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     return former;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Deletes the entries of the open folder dir; returns the descriptor of a
@@ -471,9 +494,13 @@ bool ReplaceFileWipingFormer(const fs::path& file, std::string_view bytes, std::
     // Held open across the rename, so the wipe reaches the file that was
     // replaced and not its successor.
     UniqueFd former;
+    std::optional<mode_t> formerMode;
     if (const auto at = Locate(file, Reach::Unprotected))
-        former = UniqueFd(::openat(at->folder.get(), at->name.c_str(), kWipeOpen));
-    if (!WriteFileAtomic(file, bytes)) return false;
+        former = OpenForWipe(at->folder.get(), at->name.c_str(), formerMode);
+    if (!WriteFileAtomic(file, bytes)) {
+        if (formerMode) ::fchmod(former.get(), *formerMode);
+        return false;
+    }
     struct stat st {};
     if (former && ::fstat(former.get(), &st) == 0 && st.st_nlink == 0)
         WipeDescriptor(std::move(former), 0, chunk);

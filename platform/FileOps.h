@@ -71,8 +71,9 @@ bool OverwriteFileTail(const std::filesystem::path& file, std::uint64_t keep, st
 
 // Replaces file with bytes as WriteFileAtomic does, then overwrites the
 // former file, which no name reaches any more, with zero bytes and flushes
-// it: records the rewrite dropped do not stay behind in the freed blocks. A
-// former file that keeps a name elsewhere (a hard link) is not written.
+// it: records the rewrite dropped do not stay behind in the freed blocks,
+// also when the former file was read-only. A former file that keeps a name
+// elsewhere (a hard link) is not written.
 // False when the replacement failed; the former file is then untouched.
 bool ReplaceFileWipingFormer(const std::filesystem::path& file, std::string_view bytes,
                              std::size_t chunk = 10000);

@@ -306,8 +306,9 @@ TEST_F(UrlCacheTest, ReportsFailureWhenTheCacheIsEmpty) {
 
 // The index files are what the browser's cleaners overwrite: the visited
 // addresses they hold must not survive in the index a deletion replaced.
+// A read-only index is replaced all the same, and the records it held are
+// overwritten as well: its permissions kept nothing from the cleaner.
 TEST_F(UrlCacheTest, CleanersLeaveNoRecordInTheIndexTheyReplaced) {
-    Commit(platform::UrlCacheContainer::History, "Visited:u@http://private/", platform::URLHISTORY_CACHE_ENTRY, "");
     struct Case {
         const char* name;
         fs::path index;
@@ -321,16 +322,26 @@ TEST_F(UrlCacheTest, CleanersLeaveNoRecordInTheIndexTheyReplaced) {
          [] { return CIECookies().Clear(true); }},
         {"history", history / "index.dat", [] { return CIEClearHistory().Clear(true); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string before = kvtest::ReadFile(c.index);
-        ASSERT_FALSE(before.empty());
-        const int witness = ::open(c.index.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(witness, 0);
-        EXPECT_TRUE(c.clear());
-        const std::string after = ReadOpen(witness);
-        ::close(witness);
-        EXPECT_EQ(std::string(before.size(), '\0'), after);
+    for (const bool readOnly : {false, true}) {
+        SetUp();
+        Commit(platform::UrlCacheContainer::History, "Visited:u@http://private/",
+               platform::URLHISTORY_CACHE_ENTRY, "");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (readOnly ? ", read-only" : ""));
+            const std::string before = kvtest::ReadFile(c.index);
+            ASSERT_FALSE(before.empty());
+            if (readOnly) {
+                ASSERT_EQ(0, ::chmod(c.index.c_str(), 0444));
+            }
+            const int witness = ::open(c.index.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(witness, 0);
+            bool cleared = false;
+            sweeptest::AsOrdinaryUser([&] { cleared = c.clear(); });
+            EXPECT_TRUE(cleared);
+            const std::string after = ReadOpen(witness);
+            ::close(witness);
+            EXPECT_EQ(std::string(before.size(), '\0'), after);
+        }
     }
     // An index with a second name is reached through that name too: it is
     // replaced, but nothing is written into it.
