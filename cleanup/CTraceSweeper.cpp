@@ -1,5 +1,6 @@
 #include "cleanup/CTraceSweeper.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -223,8 +224,8 @@ void CTraceSweeper::ClearNetscapeSignons() {
     if (path.empty()) return;
     for (const platform::FindData& entry : platform::FindFiles(path, "*.s")) {
         if (entry.IsDots()) continue;
-        if (const auto file = platform::JoinBelowRoot(path, entry.name))
-            platform::DeleteFile(*file);
+        // The name is one entry of the folder, a "\" in it no separator.
+        platform::DeleteFile(std::filesystem::path(path) / entry.name);
         return;
     }
 }

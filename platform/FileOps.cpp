@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/FileFind.h"
@@ -53,8 +54,24 @@ void SetErrorFromErrno() {
     }
 }
 
-bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to, std::size_t chunk) {
-    const std::vector<char> zeros(std::max<std::size_t>(chunk, 1), 0);
+// The next stretch of [from, to) that holds data, as [first, second); an
+// empty stretch when none is left. Holes of a sparse file read as zeros
+// already, and writing zeros into them would take disk space the file
+// never had (a sparse file of terabytes fills the disk).
+std::pair<std::uint64_t, std::uint64_t> NextData(int fd, std::uint64_t from, std::uint64_t to) {
+    const off_t data = ::lseek(fd, static_cast<off_t>(from), SEEK_DATA);
+    if (data < 0) {
+        // ENXIO: only a hole is left. Anything else: the file system cannot
+        // tell holes, so all of it counts as data.
+        return errno == ENXIO ? std::pair{to, to} : std::pair{from, to};
+    }
+    const auto start = std::min<std::uint64_t>(static_cast<std::uint64_t>(data), to);
+    const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    const auto end = hole < 0 ? to : std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), to);
+    return {start, end > start ? end : to};
+}
+
+bool WriteZerosOver(int fd, std::uint64_t from, std::uint64_t to, const std::vector<char>& zeros) {
     std::uint64_t offset = from;
     while (offset < to) {
         const std::size_t piece =
@@ -72,9 +89,24 @@ bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to, std::size_t chunk)
     return true;
 }
 
+bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to, std::size_t chunk) {
+    const std::vector<char> zeros(std::max<std::size_t>(chunk, 1), 0);
+    for (std::uint64_t offset = from; offset < to;) {
+        const auto [start, end] = NextData(fd, offset, to);
+        if (start >= to) break;
+        if (!WriteZerosOver(fd, start, end, zeros)) return false;
+        offset = end;
+    }
+    return true;
+}
+
 // A file with a second name may have it anywhere, outside the root too:
 // overwriting or changing it would reach that name as well.
 bool HasOtherNames(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink > 1; }
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Takes ownership of fd.
 bool WipeDescriptor(UniqueFd fd, std::uint64_t keep, std::size_t chunk) {
@@ -96,6 +128,29 @@ bool WipeDescriptor(UniqueFd fd, std::uint64_t keep, std::size_t chunk) {
 
 constexpr int kWipeOpen = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 constexpr int kFolderOpen = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Opens the file name of folder for a wipe; a read-only one (with no
+// second name) is made writable first, its former mode kept in formerMode
+// for the caller that leaves the file in place. Invalid when it cannot be
+// opened so.
+UniqueFd OpenForWipe(int folder, const char* name, std::optional<mode_t>& formerMode) {
+    UniqueFd fd(::openat(folder, name, kWipeOpen));
+    if (fd || errno != EACCES) return fd;
+    const UniqueFd read(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!read || ::fstat(read.get(), &st) != 0 || !S_ISREG(st.st_mode) || HasOtherNames(st) ||
+        ::fchmod(read.get(), (st.st_mode & 07777) | S_IWUSR) != 0)
+        return {};
+    formerMode = st.st_mode & 07777;
+    fd = UniqueFd(::openat(folder, name, kWipeOpen));
+    struct stat opened {};
+    if (!fd || ::fstat(fd.get(), &opened) != 0 || !SameFile(st, opened)) {
+        ::fchmod(read.get(), *formerMode);
+        formerMode.reset();
+        return {};
+    }
+    return fd;
+}
 
 // Absolute, without "." and ".." and without a trailing separator, so that
 // "<root>/" and "<root>/profile/.." both name the root.
@@ -155,10 +210,16 @@ struct Level {
     dev_t dev = 0;
     ino_t ino = 0;
     std::set<std::string> kept;  // entries that could not be deleted
+    std::optional<mode_t> formerMode;  // set when the walk opened the folder up
 };
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// A folder whose owner may not write or enter it keeps its entries from
+// the walk; like a read-only attribute it is no reason to leave them.
+std::optional<mode_t> OpenUpFolder(int parent, const char* name, const struct stat& st) {
+    if ((st.st_mode & S_IRWXU) == S_IRWXU) return std::nullopt;
+    const mode_t former = st.st_mode & 07777;
+    if (::fchmodat(parent, name, former | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return former;
 }
 
 // Deletes the entries of the open folder dir; returns the descriptor of a
@@ -174,15 +235,15 @@ int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std
         struct stat st {};
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            if ((st.st_mode & S_IRWXU) != S_IRWXU)
-                ::fchmodat(fd, name.c_str(), (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+            const auto formerMode = OpenUpFolder(fd, name.c_str(), st);
             const int child = ::openat(fd, name.c_str(), kFolderOpen);
             struct stat opened {};
             if (child >= 0 && ::fstat(child, &opened) == 0 && SameFile(st, opened)) {
-                levels.push_back(Level{name, opened.st_dev, opened.st_ino, {}});
+                levels.push_back(Level{name, opened.st_dev, opened.st_ino, {}, formerMode});
                 return child;
             }
             if (child >= 0) ::close(child);
+            if (formerMode) ::fchmodat(fd, name.c_str(), *formerMode, AT_SYMLINK_NOFOLLOW);
             level.kept.insert(name);
             continue;
         }
@@ -197,14 +258,11 @@ int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std
     return -1;
 }
 
-// The walk of EmptyFolderTree over an open folder, which it takes over.
-bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, std::size_t chunk) {
-    struct stat st {};
-    if (!top || ::fstat(top.get(), &st) != 0) {
-        SetErrorFromErrno();
-        return false;
-    }
-    std::vector<Level> levels{Level{std::string(), st.st_dev, st.st_ino, {}}};
+// Deletes what lies below the open folder top (whose lstat is st), which
+// it takes over.
+bool SweepTree(UniqueFd top, const struct stat& st, const WipeChoice& wipe, std::uint64_t keep,
+               std::size_t chunk) {
+    std::vector<Level> levels{Level{std::string(), st.st_dev, st.st_ino, {}, std::nullopt}};
     DIR* dir = ::fdopendir(top.get());
     if (!dir) return false;
     top.release();
@@ -234,9 +292,13 @@ bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, s
             if (parent >= 0) ::close(parent);
             return true;
         }
-        const std::string name = levels.back().name;
+        const Level done = std::move(levels.back());
         levels.pop_back();
-        if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) levels.back().kept.insert(name);
+        if (::unlinkat(parent, done.name.c_str(), AT_REMOVEDIR) != 0) {
+            levels.back().kept.insert(done.name);
+            if (done.formerMode)
+                ::fchmodat(parent, done.name.c_str(), *done.formerMode, AT_SYMLINK_NOFOLLOW);
+        }
         dir = ::fdopendir(parent);
         if (!dir) {
             ::close(parent);
@@ -245,6 +307,24 @@ bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, s
     }
     if (dir) ::closedir(dir);
     return true;
+}
+
+// The walk of EmptyFolderTree over an open folder, which it takes over.
+bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, std::size_t chunk) {
+    struct stat st {};
+    if (!top || ::fstat(top.get(), &st) != 0) {
+        SetErrorFromErrno();
+        return false;
+    }
+    // The folder itself stays as it was, its permissions too.
+    const UniqueFd held(::fcntl(top.get(), F_DUPFD_CLOEXEC, 0));
+    std::optional<mode_t> formerMode;
+    if (held && (st.st_mode & S_IRWXU) != S_IRWXU &&
+        ::fchmod(held.get(), (st.st_mode & 07777) | S_IRWXU) == 0)
+        formerMode = st.st_mode & 07777;
+    const bool emptied = SweepTree(std::move(top), st, wipe, keep, chunk);
+    if (formerMode) ::fchmod(held.get(), *formerMode);
+    return emptied;
 }
 
 }  // namespace
@@ -414,9 +494,13 @@ bool ReplaceFileWipingFormer(const fs::path& file, std::string_view bytes, std::
     // Held open across the rename, so the wipe reaches the file that was
     // replaced and not its successor.
     UniqueFd former;
+    std::optional<mode_t> formerMode;
     if (const auto at = Locate(file, Reach::Unprotected))
-        former = UniqueFd(::openat(at->folder.get(), at->name.c_str(), kWipeOpen));
-    if (!WriteFileAtomic(file, bytes)) return false;
+        former = OpenForWipe(at->folder.get(), at->name.c_str(), formerMode);
+    if (!WriteFileAtomic(file, bytes)) {
+        if (formerMode) ::fchmod(former.get(), *formerMode);
+        return false;
+    }
     struct stat st {};
     if (former && ::fstat(former.get(), &st) == 0 && st.st_nlink == 0)
         WipeDescriptor(std::move(former), 0, chunk);

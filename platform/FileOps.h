@@ -63,15 +63,17 @@ bool SetCurrentDirectory(const std::filesystem::path& folder);
 
 // Overwrites a regular file with zero bytes from byte keep to its end, in
 // chunks of at most chunk bytes, and flushes the data to disk before
-// returning. The file keeps its size. False (nothing written) when the path
+// returning. The file keeps its size; the holes of a sparse file, which
+// hold nothing, stay holes. False (nothing written) when the path
 // is a link, no regular file, a file with more than one name, or cannot be
 // opened for writing.
 bool OverwriteFileTail(const std::filesystem::path& file, std::uint64_t keep, std::size_t chunk);
 
 // Replaces file with bytes as WriteFileAtomic does, then overwrites the
 // former file, which no name reaches any more, with zero bytes and flushes
-// it: records the rewrite dropped do not stay behind in the freed blocks. A
-// former file that keeps a name elsewhere (a hard link) is not written.
+// it: records the rewrite dropped do not stay behind in the freed blocks,
+// also when the former file was read-only. A former file that keeps a name
+// elsewhere (a hard link) is not written.
 // False when the replacement failed; the former file is then untouched.
 bool ReplaceFileWipingFormer(const std::filesystem::path& file, std::string_view bytes,
                              std::size_t chunk = 10000);
@@ -83,8 +85,10 @@ using WipeChoice = std::function<bool(std::string_view name)>;
 // Deletes everything inside folder, at any depth, without recursion and
 // with a bounded number of open descriptors. Read-only entries are made
 // writable first (a file with a second name is left as it is and only its
-// name here is deleted). Links are deleted, never followed. Entries that
-// cannot be deleted are left and the walk goes on. False only when folder
+// name here is deleted); a read-only folder, this one too, is opened up for
+// the walk and gets its permissions back when it stays. Links are deleted,
+// never followed. Entries that cannot be deleted are left and the walk goes
+// on. False only when folder
 // itself cannot be opened as a folder (missing, a link, no folder, reached
 // through a link, protected).
 bool EmptyFolderTree(const std::filesystem::path& folder, const WipeChoice& wipe = {},

@@ -39,7 +39,8 @@ bool IsFolder(const fs::path& path) {
 
 // One entry of a copy. The target is written only when it is reached from
 // the root without a link and is no link itself: a link there may name
-// anything, outside the root too, and the copy would land there.
+// anything, outside the root too, and the copy would land there. A file
+// with a second name is not written either: that name may lie anywhere.
 bool CopyEntry(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     const fs::file_status source = fs::symlink_status(from, ec);
@@ -50,6 +51,7 @@ bool CopyEntry(const fs::path& from, const fs::path& to) {
         // A folder in the file's place would take the copy inside it, past
         // the checks above.
         if (fs::is_directory(target)) return false;
+        if (fs::is_regular_file(target) && fs::hard_link_count(to, ec) != 1) return false;
         fs::copy(from, to, fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, ec);
         return !ec;
     }

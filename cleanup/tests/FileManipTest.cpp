@@ -57,11 +57,18 @@ TEST_F(FileManipTest, CopiesNeverWriteThroughALinkInTheTargetsPlace) {
     Put(profile() / "src" / "d.txt", "new");
     fs::create_directories(profile() / "to" / "src" / "d.txt");
     fs::create_symlink(outside() / "secret.txt", profile() / "to" / "src" / "d.txt" / "d.txt");
+    // A second name of a file is as much a way out as a link.
+    Put(outside() / "shared.txt", "shared");
+    Put(profile() / "src" / "e.txt", "new");
+    fs::create_hard_link(outside() / "shared.txt", profile() / "to" / "src" / "e.txt");
+    fs::create_hard_link(outside() / "shared.txt", profile() / "two.txt");
 
     EXPECT_EQ(0, CFileManip::Copy(P("src/a.txt"), P("one.txt"), 1));
+    EXPECT_EQ(0, CFileManip::Copy(P("src/a.txt"), P("two.txt"), 1));
     EXPECT_EQ(0, CFileManip::XCopy(P("src"), P("to"), 1));
 
     EXPECT_EQ("secret", kvtest::ReadFile(outside() / "secret.txt"));
+    EXPECT_EQ("shared", kvtest::ReadFile(outside() / "shared.txt"));
     EXPECT_EQ((std::vector<fs::path>{outside() / "folder" / "kept.txt"}),
               (std::vector<fs::path>(fs::directory_iterator(outside() / "folder"), fs::directory_iterator())));
     EXPECT_TRUE(fs::is_symlink(profile() / "one.txt"));

@@ -81,6 +81,54 @@ TEST_F(EmptyDirectoryTest, WipesIndexFilesPastTheirHeadBeforeDeletingThem) {
     }
 }
 
+// A sparse file's holes hold nothing: the wipe zeroes what it holds without
+// filling its holes, which would take as much disk as the file's size.
+TEST_F(EmptyDirectoryTest, WipesSparseFilesWithoutFillingTheirHoles) {
+    constexpr off_t kSize = off_t{1} << 30;
+    struct Piece {
+        off_t at;
+        std::size_t size;
+    };
+    const Piece pieces[] = {{0, 5000}, {off_t{300} << 20, 20000}, {kSize - 7000, 7000}};
+    const std::function<int(const fs::path&)> wipes[] = {
+        [this](const fs::path& file) { return ie.EmptyDirectory(file.parent_path().string()); },
+        [](const fs::path& file) {
+            return CTraceSweeper().WipeFile(file.parent_path().string(), file.filename().string());
+        },
+    };
+    for (std::size_t w = 0; w < std::size(wipes); ++w) {
+        SCOPED_TRACE("wipe " + std::to_string(w));
+        const fs::path file = folder() / "index.dat";
+        fs::create_directories(folder());
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        for (const Piece& piece : pieces)
+            ASSERT_EQ(static_cast<ssize_t>(piece.size),
+                      ::pwrite(fd, Pattern(piece.size).data(), piece.size, piece.at));
+        ASSERT_EQ(0, ::fsync(fd));
+        struct stat before {};
+        ASSERT_EQ(0, ::fstat(fd, &before));
+        ASSERT_EQ(kSize, before.st_size);
+
+        EXPECT_EQ(1, wipes[w](file));
+
+        struct stat after {};
+        ASSERT_EQ(0, ::fstat(fd, &after));
+        EXPECT_EQ(kSize, after.st_size);
+        EXPECT_LE(after.st_blocks, before.st_blocks);
+        for (const Piece& piece : pieces) {
+            std::string read(piece.size, 'x');
+            ASSERT_EQ(static_cast<ssize_t>(piece.size), ::pread(fd, read.data(), piece.size, piece.at));
+            const std::size_t head = piece.at == 0 ? 64 : 0;
+            EXPECT_EQ(Pattern(piece.size).substr(0, head), read.substr(0, head));
+            EXPECT_EQ(std::string(piece.size - head, '\0'), read.substr(head));
+        }
+        ::close(fd);
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
+}
+
 TEST_F(EmptyDirectoryTest, DeletesOtherFilesWithoutOverwritingThem) {
     const std::string original = Pattern(500);
     Put(folder() / "index.dat.bak", original);
@@ -107,6 +155,37 @@ TEST_F(EmptyDirectoryTest, RemovesReadOnlyEntriesAndSubFoldersButKeepsTheFolder)
     EXPECT_EQ(1, ie.EmptyDirectory(folder().string()));
 
     EXPECT_TRUE(IsEmptyFolder());
+}
+
+// A read-only folder keeps nothing from the walk, the emptied folder
+// included; the folders that stay get their permissions back.
+TEST_F(EmptyDirectoryTest, EmptiesReadOnlyFoldersAndGivesTheirPermissionsBack) {
+    Put(folder() / "a.tmp", "a");
+    Put(folder() / "INDEX.DAT", Pattern(100));
+    Put(folder() / "gone" / "b.tmp", "b");
+    Put(folder() / "stays" / "c.tmp", "c");
+    Put(folder() / "stays" / "foreign" / "d.tmp", "d");
+    // Not the walker's own: it can open this one up no more than a user
+    // can open up another user's folder. Only root can give it away.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a folder of another owner";
+    ASSERT_EQ(0, ::chown((folder() / "stays" / "foreign").c_str(), 65534, 65534));
+    for (const char* below : {"stays/foreign", "stays", "gone", ""})
+        fs::permissions(folder() / below, fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::group_read | fs::perms::group_exec);
+
+    int emptied = -1;
+    sweeptest::AsOrdinaryUser([&] { emptied = ie.EmptyDirectory(folder().string()); });
+
+    EXPECT_EQ(1, emptied);
+    std::set<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(folder()))
+        left.insert(entry.path().lexically_relative(folder()).generic_string());
+    EXPECT_EQ((std::set<std::string>{"stays", "stays/foreign", "stays/foreign/d.tmp"}), left);
+    constexpr auto kReadOnly =
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec;
+    EXPECT_EQ(kReadOnly, fs::status(folder()).permissions());
+    EXPECT_EQ(kReadOnly, fs::status(folder() / "stays").permissions());
+    EXPECT_EQ(kReadOnly, fs::status(folder() / "stays" / "foreign").permissions());
 }
 
 TEST_F(EmptyDirectoryTest, DeletesLinksWithoutTouchingWhatTheyName) {
@@ -227,8 +306,9 @@ TEST_F(UrlCacheTest, ReportsFailureWhenTheCacheIsEmpty) {
 
 // The index files are what the browser's cleaners overwrite: the visited
 // addresses they hold must not survive in the index a deletion replaced.
+// A read-only index is replaced all the same, and the records it held are
+// overwritten as well: its permissions kept nothing from the cleaner.
 TEST_F(UrlCacheTest, CleanersLeaveNoRecordInTheIndexTheyReplaced) {
-    Commit(platform::UrlCacheContainer::History, "Visited:u@http://private/", platform::URLHISTORY_CACHE_ENTRY, "");
     struct Case {
         const char* name;
         fs::path index;
@@ -242,16 +322,26 @@ TEST_F(UrlCacheTest, CleanersLeaveNoRecordInTheIndexTheyReplaced) {
          [] { return CIECookies().Clear(true); }},
         {"history", history / "index.dat", [] { return CIEClearHistory().Clear(true); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string before = kvtest::ReadFile(c.index);
-        ASSERT_FALSE(before.empty());
-        const int witness = ::open(c.index.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(witness, 0);
-        EXPECT_TRUE(c.clear());
-        const std::string after = ReadOpen(witness);
-        ::close(witness);
-        EXPECT_EQ(std::string(before.size(), '\0'), after);
+    for (const bool readOnly : {false, true}) {
+        SetUp();
+        Commit(platform::UrlCacheContainer::History, "Visited:u@http://private/",
+               platform::URLHISTORY_CACHE_ENTRY, "");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (readOnly ? ", read-only" : ""));
+            const std::string before = kvtest::ReadFile(c.index);
+            ASSERT_FALSE(before.empty());
+            if (readOnly) {
+                ASSERT_EQ(0, ::chmod(c.index.c_str(), 0444));
+            }
+            const int witness = ::open(c.index.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(witness, 0);
+            bool cleared = false;
+            sweeptest::AsOrdinaryUser([&] { cleared = c.clear(); });
+            EXPECT_TRUE(cleared);
+            const std::string after = ReadOpen(witness);
+            ::close(witness);
+            EXPECT_EQ(std::string(before.size(), '\0'), after);
+        }
     }
     // An index with a second name is reached through that name too: it is
     // replaced, but nothing is written into it.

@@ -1,10 +1,13 @@
 #include "SweepFixture.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <thread>
 
 #include "platform/Registry.h"
 #include "platform/Root.h"
@@ -101,6 +104,20 @@ Snapshot SweepTest::Without(Snapshot before, const std::vector<std::string>& pre
         it = named ? before.erase(it) : std::next(it);
     }
     return before;
+}
+
+void AsOrdinaryUser(const std::function<void()>& work) {
+    std::thread([&work] {
+        // Capabilities belong to the thread that sets them: the test's own
+        // thread keeps its own.
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        ASSERT_EQ(0, ::syscall(SYS_capget, &header, data));
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            data[cap / 32].effective &= ~(1u << (cap % 32));
+        ASSERT_EQ(0, ::syscall(SYS_capset, &header, data));
+        work();
+    }).join();
 }
 
 void MakeDeepTree(const fs::path& folder, int depth, const fs::path& target) {

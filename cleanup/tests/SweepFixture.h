@@ -3,6 +3,7 @@
 // plus the registry, so a test can say exactly what a cleaner may remove.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ private:
 // PATH_MAX, so it is built relative to open folders.
 void MakeDeepTree(const std::filesystem::path& folder, int depth,
                   const std::filesystem::path& target);
+
+// Runs work on a thread for which permission bits bind as they do for an
+// ordinary user, also when the tests run as root (whose overrides would
+// hide what a read-only folder does to a walk).
+void AsOrdinaryUser(const std::function<void()>& work);
 
 // Writes bytes to a file, creating its folders.
 void Put(const std::filesystem::path& file, const std::string& bytes);

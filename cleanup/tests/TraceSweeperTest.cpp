@@ -347,6 +347,23 @@ TEST_F(TraceSweeperTest, NetscapePathAndWipeMatchTheCleanerPrimitives) {
     EXPECT_EQ("outside", kvtest::ReadFile(outside() / "temp/x.tmp"));
 }
 
+// A backslash is an ordinary character of a name here: the first "*.s"
+// entry goes by its own name and never names another file.
+TEST_F(TraceSweeperTest, NetscapeFormStepDeletesTheFirstMatchByItsOwnName) {
+    SeedWorld();
+    const fs::path folder = profile() / kNetscape;
+    Put(folder / "..\\0000.s", "odd name");
+    Put(folder / "0000.s", "another signon");
+    Put(folder.parent_path().parent_path() / "0000.s", "elsewhere");
+    const sweeptest::Snapshot before = Take();
+
+    CTraceSweeper sweeper;
+    sweeper.SetFlags(0, CB_NETSCAPE);
+    EXPECT_TRUE(sweeper.ClearIEAutoForms());
+
+    EXPECT_EQ(Without(before, {F(kNetscape + "..\\0000.s")}), Take());
+}
+
 TEST_F(TraceSweeperTest, OperaPasswordStepOnlyLooksItsFolderUpMakingTheKey) {
     SeedWorld();
     RegKey::Root(HKEY_CURRENT_USER).RecurseDeleteKey("Software\\Opera Software");
