@@ -95,7 +95,10 @@ bool CProxyVerifyer::CheckProxy(CProxy* proxy, eProxyType type) {
 bool CProxyVerifyer::FullCheck() {
     CProxy& proxy = *m_pProxy;
     m_Address = proxy.getIP();
-    m_Port = static_cast<std::uint16_t>(proxy.getPort());
+    // A stored port outside 1..65535 names no proxy; port 0 is never
+    // connected to (cut to 16 bits it would reach some other one).
+    const int port = proxy.getPort();
+    m_Port = port > 0 && port <= 0xFFFF ? static_cast<std::uint16_t>(port) : 0;
     // A proxy named by its host (as the parser finds them) is resolved as
     // the chain-setup worker resolves destinations; an unknown name leaves
     // 0, which no test connects to.

@@ -76,6 +76,23 @@ TEST_F(VerifierTest, MarksDeadOrLyingProxyFailedWithReason) {
     }
 }
 
+// A stored port outside 1..65535 names no proxy: the check must not reach
+// the port it would wrap to, nor give the record that port.
+TEST_F(VerifierTest, PortOutsideTheRangeFailsWithoutReachingAnotherProxy) {
+    const int working = rig_.StartTinyproxy().port();
+    for (const int port : {working + 65536, working - 65536}) {
+        SCOPED_TRACE(port);
+        CProxy proxy = Candidate(0);
+        proxy.setPort(port);
+        EXPECT_FALSE(Check(proxy, false));
+        EXPECT_EQ(proxy.getPort(), port);
+        EXPECT_EQ(proxy.getType(), PROXY_TYPE_UNKNOWN);
+        EXPECT_EQ(proxy.getRank(), -1);
+        EXPECT_STREQ(proxy.getFailReason(), CProxyVerifyer::kTimeout);
+    }
+    EXPECT_TRUE(judge_.Sessions().empty());
+}
+
 TEST_F(VerifierTest, SocksOnlyProxyFailsWhenChainsMayNotMix) {
     CProxy proxy = Candidate(rig_.StartDante().port());
     EXPECT_FALSE(Check(proxy, false));
