@@ -142,7 +142,7 @@ bool CProxyVerifyer::Ping() {
     if (!m_pProxy) return false;
     const platform::DWORD start = platform::GetTickCount();
     if (!Connect("    Pinging Proxy ...")) return false;
-    m_pProxy->setResponseTime(static_cast<double>(platform::GetTickCount() - start));
+    m_pProxy->setResponseTime(static_cast<double>(m_ConnectedAt - start));
     Log("    Connection Succeeded...");
     return true;
 }
@@ -270,6 +270,8 @@ bool CProxyVerifyer::Connect(const char* text) {
         CloseSocket();
         return false;
     }
+    // Before the log line, which pauses for an open page.
+    m_ConnectedAt = platform::GetTickCount();
     Log(text);
     m_pProxy->setIP(m_Address.c_str());
     m_pProxy->setPort(m_Port);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "analyzer/AnalyzerFixture.h"
@@ -91,6 +92,23 @@ TEST_F(VerifierTest, PortOutsideTheRangeFailsWithoutReachingAnotherProxy) {
         EXPECT_STREQ(proxy.getFailReason(), CProxyVerifyer::kTimeout);
     }
     EXPECT_TRUE(judge_.Sessions().empty());
+}
+
+// The page paces the check at every log line; the response time that ranks
+// a proxy is its connection's alone, whether a page is open or not.
+TEST_F(VerifierTest, ResponseTimeLeavesOutThePagesPace) {
+    srvtest::RecordingView view;
+    config_.GetProxyConfig().AttachWindow(view.hwnd());
+    host_.mixChain = false;
+    const std::uint16_t port = rig_.StartTinyproxy().port();
+    CProxyVerifyer verifyer(&config_);
+    double fastest = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        CProxy proxy = Candidate(port);
+        ASSERT_TRUE(verifyer.CheckProxy(&proxy, PROXY_TYPE_UNKNOWN));
+        fastest = std::min(fastest, proxy.getResponseTime());
+    }
+    EXPECT_LT(fastest, CProxyConfig::kPostPaceMs);
 }
 
 TEST_F(VerifierTest, SocksOnlyProxyFailsWhenChainsMayNotMix) {
