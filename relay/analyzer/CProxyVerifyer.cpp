@@ -1,5 +1,6 @@
 #include "relay/analyzer/CProxyVerifyer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -31,6 +32,33 @@ void AppendPort(std::string& out, std::uint16_t port) {
 void AppendAddress(std::string& out, platform::DWORD networkOrder) {
     const auto* bytes = reinterpret_cast<const char*>(&networkOrder);
     out.append(bytes, 4);
+}
+
+// Whether the head of response names the judge's domain (marker). A page
+// of some other host, such as a captive portal's redirect or login page, may
+// carry the address that was asked for in a link, a query or its body: only
+// the head counts, and of every URL in it only the host.
+bool NamesJudge(std::string_view response, std::string_view marker) {
+    if (marker.empty()) return true;
+    const std::string_view head = response.substr(0, response.find(kHeadEnd));
+    constexpr std::string_view kScheme = "://";
+    constexpr std::string_view kHostEnd = "/?# \t\r\n;,\"'";
+    constexpr std::string_view kUrlEnd = " \t\r\n;,\"'";
+    std::string seen;
+    seen.reserve(head.size());
+    std::size_t at = 0;
+    while (at < head.size()) {
+        const std::size_t scheme = head.find(kScheme, at);
+        if (scheme == std::string_view::npos) {
+            seen.append(head.substr(at));
+            break;
+        }
+        const std::size_t host = scheme + kScheme.size();
+        const std::size_t hostEnd = std::min(head.find_first_of(kHostEnd, host), head.size());
+        seen.append(head.substr(at, hostEnd - at));
+        at = std::min(head.find_first_of(kUrlEnd, hostEnd), head.size());
+    }
+    return seen.find(marker) != std::string::npos;
 }
 
 std::string Formatted(const char* format, const std::string& value) {
@@ -154,8 +182,7 @@ std::string CProxyVerifyer::JudgeAuthority() const {
 
 bool CProxyVerifyer::JudgeAnswered() const {
     const std::string_view response = Response();
-    return response.starts_with("HTTP/") &&
-           (m_Judges.marker.empty() || response.find(m_Judges.marker) != std::string_view::npos);
+    return response.starts_with("HTTP/") && NamesJudge(response, m_Judges.marker);
 }
 
 bool CProxyVerifyer::VerifyHttpExternal() {

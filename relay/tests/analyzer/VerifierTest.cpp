@@ -77,6 +77,48 @@ TEST_F(VerifierTest, MarksDeadOrLyingProxyFailedWithReason) {
     }
 }
 
+// A page of some other host that only carries the judge's address (a
+// captive portal's redirect or login page) is not the judge's answer; a
+// redirect to one of the judge's own hosts is.
+TEST_F(VerifierTest, PortalNamingTheJudgeIsNoJudgeAnswer) {
+    struct Case {
+        const char* name;
+        const char* reply;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"redirect to a login page with the asked address in its query",
+         "HTTP/1.1 302 Found\r\nLocation: http://login.portal.test/?orig=http://www.kavelin-judge.test/\r\n"
+         "Content-Length: 0\r\n\r\n",
+         false},
+        {"refresh to a login page with the asked address in its query",
+         "HTTP/1.1 200 OK\r\nRefresh: 0; url=http://login.portal.test/?u=http://www.kavelin-judge.test/\r\n"
+         "Content-Length: 0\r\n\r\n",
+         false},
+        {"login page linking to the asked address",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 53\r\n\r\n"
+         "<a href=\"http://www.kavelin-judge.test/\">continue</a>",
+         false},
+        {"redirect to another host of the judge",
+         "HTTP/1.1 302 Found\r\nLocation: http://www.kavelin-judge.test/home?x=1\r\nContent-Length: 0\r\n\r\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::FakeUpstream portal(kvtest::FakeScript().ExpectUntil("\r\n\r\n").Send(c.reply).Close());
+        CProxy proxy = Candidate(portal.port());
+        EXPECT_EQ(Check(proxy, false), c.passes);
+        if (c.passes) {
+            EXPECT_EQ(proxy.getType(), PROXY_TYPE_HTTP);
+            EXPECT_STREQ(proxy.getFailReason(), "");
+        } else {
+            EXPECT_EQ(proxy.getType(), PROXY_TYPE_UNKNOWN);
+            EXPECT_EQ(proxy.getRank(), -1);
+            EXPECT_STREQ(proxy.getFailReason(), CProxyVerifyer::kUnexpected);
+        }
+    }
+}
+
 // A stored port outside 1..65535 names no proxy: the check must not reach
 // the port it would wrap to, nor give the record that port.
 TEST_F(VerifierTest, PortOutsideTheRangeFailsWithoutReachingAnotherProxy) {
