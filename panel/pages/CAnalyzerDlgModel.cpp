@@ -3,6 +3,7 @@
 #include "panel/pages/GeneralPageIds.h"
 #include "panel/pages/IWorkerControl.h"
 #include "panel/pages/PageText.h"
+#include "panel/pages/PendingNotices.h"
 #include "panel/pages/ProxyPageIds.h"
 #include "platform/MessageBox.h"
 #include "relay/analyzer/CAnalyzerConfig.h"
@@ -52,6 +53,7 @@ void CAnalyzerDlgModel::OnStartStop() {
     }
     m_State.timeOut = DecimalText(m_Config.setTimeOut(AsciiToInt(m_State.timeOut)));
     bridge.AttachWindow(m_Page);
+    DiscardPendingNotices(m_Page, WM_RELAY_PROXYCONFIG_END);
     m_State.log = "Start Analyzing";
     m_Analyzer.Start();
     m_State.image = IDR_STOP;

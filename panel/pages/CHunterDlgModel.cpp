@@ -7,6 +7,7 @@
 #include "panel/pages/IProxyRows.h"
 #include "panel/pages/IWorkerControl.h"
 #include "panel/pages/PageText.h"
+#include "panel/pages/PendingNotices.h"
 #include "panel/pages/ProxyPageIds.h"
 #include "platform/MessageBox.h"
 #include "relay/analyzer/CProxyConfig.h"
@@ -74,6 +75,7 @@ void CHunterDlgModel::OnStartStop() {
         return;
     }
     m_Engine.bridge.AttachWindow(m_Page);
+    DiscardPendingNotices(m_Page, WM_RELAY_PROXYCONFIG_END);
     m_Engine.hunter.Start();
     ShowLook(m_Engine.hunter.IsRunning());
 }

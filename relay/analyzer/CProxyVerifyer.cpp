@@ -1,5 +1,6 @@
 #include "relay/analyzer/CProxyVerifyer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -31,6 +32,33 @@ void AppendPort(std::string& out, std::uint16_t port) {
 void AppendAddress(std::string& out, platform::DWORD networkOrder) {
     const auto* bytes = reinterpret_cast<const char*>(&networkOrder);
     out.append(bytes, 4);
+}
+
+// Whether the head of response names the judge's domain (marker). A page
+// of some other host, such as a captive portal's redirect or login page, may
+// carry the address that was asked for in a link, a query or its body: only
+// the head counts, and of every URL in it only the host.
+bool NamesJudge(std::string_view response, std::string_view marker) {
+    if (marker.empty()) return true;
+    const std::string_view head = response.substr(0, response.find(kHeadEnd));
+    constexpr std::string_view kScheme = "://";
+    constexpr std::string_view kHostEnd = "/?# \t\r\n;,\"'";
+    constexpr std::string_view kUrlEnd = " \t\r\n;,\"'";
+    std::string seen;
+    seen.reserve(head.size());
+    std::size_t at = 0;
+    while (at < head.size()) {
+        const std::size_t scheme = head.find(kScheme, at);
+        if (scheme == std::string_view::npos) {
+            seen.append(head.substr(at));
+            break;
+        }
+        const std::size_t host = scheme + kScheme.size();
+        const std::size_t hostEnd = std::min(head.find_first_of(kHostEnd, host), head.size());
+        seen.append(head.substr(at, hostEnd - at));
+        at = std::min(head.find_first_of(kUrlEnd, hostEnd), head.size());
+    }
+    return seen.find(marker) != std::string::npos;
 }
 
 std::string Formatted(const char* format, const std::string& value) {
@@ -95,7 +123,10 @@ bool CProxyVerifyer::CheckProxy(CProxy* proxy, eProxyType type) {
 bool CProxyVerifyer::FullCheck() {
     CProxy& proxy = *m_pProxy;
     m_Address = proxy.getIP();
-    m_Port = static_cast<std::uint16_t>(proxy.getPort());
+    // A stored port outside 1..65535 names no proxy; port 0 is never
+    // connected to (cut to 16 bits it would reach some other one).
+    const int port = proxy.getPort();
+    m_Port = port > 0 && port <= 0xFFFF ? static_cast<std::uint16_t>(port) : 0;
     // A proxy named by its host (as the parser finds them) is resolved as
     // the chain-setup worker resolves destinations; an unknown name leaves
     // 0, which no test connects to.
@@ -139,7 +170,7 @@ bool CProxyVerifyer::Ping() {
     if (!m_pProxy) return false;
     const platform::DWORD start = platform::GetTickCount();
     if (!Connect("    Pinging Proxy ...")) return false;
-    m_pProxy->setResponseTime(static_cast<double>(platform::GetTickCount() - start));
+    m_pProxy->setResponseTime(static_cast<double>(m_ConnectedAt - start));
     Log("    Connection Succeeded...");
     return true;
 }
@@ -151,8 +182,7 @@ std::string CProxyVerifyer::JudgeAuthority() const {
 
 bool CProxyVerifyer::JudgeAnswered() const {
     const std::string_view response = Response();
-    return response.starts_with("HTTP/") &&
-           (m_Judges.marker.empty() || response.find(m_Judges.marker) != std::string_view::npos);
+    return response.starts_with("HTTP/") && NamesJudge(response, m_Judges.marker);
 }
 
 bool CProxyVerifyer::VerifyHttpExternal() {
@@ -267,6 +297,8 @@ bool CProxyVerifyer::Connect(const char* text) {
         CloseSocket();
         return false;
     }
+    // Before the log line, which pauses for an open page.
+    m_ConnectedAt = platform::GetTickCount();
     Log(text);
     m_pProxy->setIP(m_Address.c_str());
     m_pProxy->setPort(m_Port);

@@ -114,6 +114,8 @@ private:
     // m_Address resolved, network order; 0 when it names no host.
     platform::DWORD m_ResolvedAddress = 0;
     CProxy* m_pProxy = nullptr;
+    // When the last connect completed: the end of the ping's response time.
+    platform::DWORD m_ConnectedAt = 0;
     std::vector<char> m_Buffer;
     std::size_t m_Received = 0;
     // The judges of the check under way.

@@ -4,6 +4,7 @@
 #include "panel/pages/CAnalyzerDlgModel.h"
 #include "panel/pages/GeneralPageIds.h"
 #include "relay/analyzer/CAnalyzerConfig.h"
+#include "relay/analyzer/CProxyConfig.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempRoot.h"
 
@@ -114,6 +115,38 @@ TEST_F(AnalyzerDlgModelTest, TheEndOfARunKeepsItsLogInView) {
         model.OnStartStop();
         EXPECT_EQ(model.GetState().log, "Start Analyzing") << "a new run starts a new log";
         worker_.running = false;
+    }
+}
+
+// A run posts its end notice as it ends; the user may start the next run
+// before the page has taken that notice (a stop keeps the page busy until the
+// run is over, and the click that follows waits in front of the notice).
+// That notice must not end the new run.
+TEST_F(AnalyzerDlgModelTest, TheEndNoticeOfTheRunBeforeDoesNotEndTheNextRun) {
+    for (const bool userStopped : {true, false}) {
+        SCOPED_TRACE(userStopped ? "stopped by the user" : "ended by itself");
+        pagetest::FakeWorker worker;
+        CAnalyzerDlgModel model(worker, config_, page_.hwnd(), [] { return true; });
+        model.Init();
+        model.OnStartStop();
+        if (userStopped) {
+            model.OnStartStop();
+        } else {
+            worker.running = false;
+        }
+        platform::PostMessage(page_.hwnd(), WM_RELAY_PROXYCONFIG_END, 0, 0);
+        const int stops = worker.stops;
+
+        model.OnStartStop();
+        for (const auto& [message, wParam] : page_.Take()) {
+            if (message == WM_RELAY_PROXYCONFIG_END) model.OnEnd();
+        }
+
+        EXPECT_EQ(worker.starts, 2);
+        EXPECT_TRUE(worker.running);
+        EXPECT_EQ(worker.stops, stops);
+        EXPECT_EQ(model.GetState().image, IDR_STOP);
+        EXPECT_EQ(model.GetState().log, "Start Analyzing");
     }
 }
 

@@ -137,4 +137,35 @@ TEST_F(HunterDlgModelTest, DeletingRemovesFoundProxiesFromThePoolAndRowsWithoutA
     EXPECT_EQ(pool_.removedNow, (Proxies{{"1.2.3.4", 80}, {"5.6.7.8", 1080}}));
 }
 
+// The end notice of the hunt before, still queued when the user starts the
+// next hunt, must not end the new one.
+TEST_F(HunterDlgModelTest, TheEndNoticeOfTheHuntBeforeDoesNotEndTheNextHunt) {
+    for (const bool userStopped : {true, false}) {
+        SCOPED_TRACE(userStopped ? "stopped by the user" : "ended by itself");
+        RecordingHunter hunter;
+        CHunterDlgModel model({hunter, bridge_, pool_, [this] { return source_; }, [this] { return connected_; }},
+                              page_.hwnd());
+        model.Init();
+        model.OnStartStop();
+        if (userStopped) {
+            model.OnStartStop();
+        } else {
+            hunter.running = false;
+        }
+        platform::PostMessage(page_.hwnd(), WM_RELAY_PROXYCONFIG_END, 0, 0);
+        const int stops = hunter.stops;
+
+        model.OnStartStop();
+        for (const auto& [message, wParam] : page_.Take()) {
+            if (message == WM_RELAY_PROXYCONFIG_END) model.OnEnd();
+        }
+
+        EXPECT_EQ(hunter.starts, 2);
+        EXPECT_TRUE(hunter.running);
+        EXPECT_EQ(hunter.stops, stops);
+        EXPECT_TRUE(model.GetState().runningLook);
+        EXPECT_EQ(model.GetState().log, "");
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "analyzer/AnalyzerFixture.h"
@@ -74,6 +75,82 @@ TEST_F(VerifierTest, MarksDeadOrLyingProxyFailedWithReason) {
         EXPECT_EQ(proxy.getType(), c.type);
         EXPECT_EQ(proxy.getRank(), -1);
     }
+}
+
+// A page of some other host that only carries the judge's address (a
+// captive portal's redirect or login page) is not the judge's answer; a
+// redirect to one of the judge's own hosts is.
+TEST_F(VerifierTest, PortalNamingTheJudgeIsNoJudgeAnswer) {
+    struct Case {
+        const char* name;
+        const char* reply;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"redirect to a login page with the asked address in its query",
+         "HTTP/1.1 302 Found\r\nLocation: http://login.portal.test/?orig=http://www.kavelin-judge.test/\r\n"
+         "Content-Length: 0\r\n\r\n",
+         false},
+        {"refresh to a login page with the asked address in its query",
+         "HTTP/1.1 200 OK\r\nRefresh: 0; url=http://login.portal.test/?u=http://www.kavelin-judge.test/\r\n"
+         "Content-Length: 0\r\n\r\n",
+         false},
+        {"login page linking to the asked address",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 53\r\n\r\n"
+         "<a href=\"http://www.kavelin-judge.test/\">continue</a>",
+         false},
+        {"redirect to another host of the judge",
+         "HTTP/1.1 302 Found\r\nLocation: http://www.kavelin-judge.test/home?x=1\r\nContent-Length: 0\r\n\r\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::FakeUpstream portal(kvtest::FakeScript().ExpectUntil("\r\n\r\n").Send(c.reply).Close());
+        CProxy proxy = Candidate(portal.port());
+        EXPECT_EQ(Check(proxy, false), c.passes);
+        if (c.passes) {
+            EXPECT_EQ(proxy.getType(), PROXY_TYPE_HTTP);
+            EXPECT_STREQ(proxy.getFailReason(), "");
+        } else {
+            EXPECT_EQ(proxy.getType(), PROXY_TYPE_UNKNOWN);
+            EXPECT_EQ(proxy.getRank(), -1);
+            EXPECT_STREQ(proxy.getFailReason(), CProxyVerifyer::kUnexpected);
+        }
+    }
+}
+
+// A stored port outside 1..65535 names no proxy: the check must not reach
+// the port it would wrap to, nor give the record that port.
+TEST_F(VerifierTest, PortOutsideTheRangeFailsWithoutReachingAnotherProxy) {
+    const int working = rig_.StartTinyproxy().port();
+    for (const int port : {working + 65536, working - 65536}) {
+        SCOPED_TRACE(port);
+        CProxy proxy = Candidate(0);
+        proxy.setPort(port);
+        EXPECT_FALSE(Check(proxy, false));
+        EXPECT_EQ(proxy.getPort(), port);
+        EXPECT_EQ(proxy.getType(), PROXY_TYPE_UNKNOWN);
+        EXPECT_EQ(proxy.getRank(), -1);
+        EXPECT_STREQ(proxy.getFailReason(), CProxyVerifyer::kTimeout);
+    }
+    EXPECT_TRUE(judge_.Sessions().empty());
+}
+
+// The page paces the check at every log line; the response time that ranks
+// a proxy is its connection's alone, whether a page is open or not.
+TEST_F(VerifierTest, ResponseTimeLeavesOutThePagesPace) {
+    srvtest::RecordingView view;
+    config_.GetProxyConfig().AttachWindow(view.hwnd());
+    host_.mixChain = false;
+    const std::uint16_t port = rig_.StartTinyproxy().port();
+    CProxyVerifyer verifyer(&config_);
+    double fastest = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        CProxy proxy = Candidate(port);
+        ASSERT_TRUE(verifyer.CheckProxy(&proxy, PROXY_TYPE_UNKNOWN));
+        fastest = std::min(fastest, proxy.getResponseTime());
+    }
+    EXPECT_LT(fastest, CProxyConfig::kPostPaceMs);
 }
 
 TEST_F(VerifierTest, SocksOnlyProxyFailsWhenChainsMayNotMix) {
