@@ -41,6 +41,7 @@ void CActivChainDlg::OnNotice(platform::UINT message, platform::WPARAM wParam) {
     if (!m_pModel) return;
     if (message == WM_RELAY_CHAINLOG_RESET) {
         m_pSink->DeleteAllItems();
+        m_pModel->OnReset();
     } else if (message == WM_RELAY_CHAINLOG_ITEM) {
         m_pModel->OnItem(*m_pSink, wParam);
     }

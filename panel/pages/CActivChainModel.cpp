@@ -13,8 +13,13 @@ void CActivChainModel::Init() {
 void CActivChainModel::OnItem(ITreeSink& tree, platform::WPARAM index) {
     const int count = m_Log.GetListCount();
     if (count <= 0 || index >= static_cast<platform::WPARAM>(count)) return;
+    if (index < m_Shown.size() && m_Shown[index]) return;
+    if (index >= m_Shown.size()) m_Shown.resize(index + 1);
+    m_Shown[index] = true;
     m_Log.AddToList(tree, static_cast<unsigned>(index));
 }
+
+void CActivChainModel::OnReset() { m_Shown.clear(); }
 
 void CActivChainModel::OnClear() { m_Log.RemoveAllElements(); }
 

@@ -37,6 +37,7 @@ void CActivProgDlg::OnNotice(platform::UINT message, platform::WPARAM wParam) {
     if (!m_pModel) return;
     if (message == WM_RELAY_PROGLOG_RESET) {
         m_pList->DeleteAllItems();
+        m_pModel->OnReset();
     } else if (message == WM_RELAY_PROGLOG_ITEM) {
         CListCtrlSink sink(*m_pList);
         m_pModel->OnItem(sink, wParam);

@@ -10,10 +10,16 @@ void CActivProgModel::Init() {
 }
 
 void CActivProgModel::OnItem(IRowSink& list, platform::WPARAM index) {
-    // AddToList checks the index against the log under its lock.
-    if (index >= CProgLog::kNoEntry) return;
+    if (index >= m_Log.GetProgLogCount()) return;
+    if (index < m_Shown.size() && m_Shown[index]) return;
+    if (index >= m_Shown.size()) m_Shown.resize(index + 1);
+    m_Shown[index] = true;
+    // AddToList checks the index again under the log's lock: a clear in
+    // between is followed by its reset notice, which forgets the mark.
     m_Log.AddToList(list, static_cast<unsigned>(index));
 }
+
+void CActivProgModel::OnReset() { m_Shown.clear(); }
 
 void CActivProgModel::OnClear() { m_Log.ClearProgLog(); }
 

@@ -3,20 +3,21 @@
 #include <wx/listctrl.h>
 
 #include "controls/CSortList.h"
+#include "panel/pages/SinkText.h"
 
 int CListCtrlSink::GetColumnCount() const { return m_List.GetColumnCount(); }
 
 void CListCtrlSink::InsertColumn(int index, const char* heading, int width) {
-    m_List.InsertColumn(index, wxString::FromUTF8(heading), wxLIST_FORMAT_LEFT, width);
+    m_List.InsertColumn(index, SinkText(heading), wxLIST_FORMAT_LEFT, width);
 }
 
 int CListCtrlSink::AppendItem(const char* text) {
-    return static_cast<int>(m_List.InsertItem(m_List.GetItemCount(), wxString::FromUTF8(text)));
+    return static_cast<int>(m_List.InsertItem(m_List.GetItemCount(), SinkText(text)));
 }
 
 void CListCtrlSink::SetItemText(int row, int column, const char* text) {
     if (row < 0 || row >= m_List.GetItemCount() || column >= m_List.GetColumnCount()) return;
-    m_List.SetItem(row, column, wxString::FromUTF8(text));
+    m_List.SetItem(row, column, SinkText(text));
 }
 
 void CListCtrlSink::SetItemImage(int row, int image) {
@@ -27,7 +28,7 @@ void CListCtrlSink::SetItemImage(int row, int image) {
 
 int CListCtrlSink::InsertItem(int index, const char* text) {
     const int count = m_List.GetItemCount();
-    return static_cast<int>(m_List.InsertItem(index > count ? count : index, wxString::FromUTF8(text)));
+    return static_cast<int>(m_List.InsertItem(index > count ? count : index, SinkText(text)));
 }
 
 int CListCtrlSink::GetItemCount() const { return m_List.GetItemCount(); }

@@ -2,4 +2,6 @@
 
 #include <wx/textctrl.h>
 
-void CTextCtrlSink::SetWindowText(const char* text) { m_Text.ChangeValue(wxString::FromUTF8(text)); }
+#include "panel/pages/SinkText.h"
+
+void CTextCtrlSink::SetWindowText(const char* text) { m_Text.ChangeValue(SinkText(text)); }

@@ -22,6 +22,12 @@ std::string DecimalText(long long value);
 // break, and a lone "\r" shows nothing.
 std::string EditLineBreaks(std::string_view text);
 
+// Text from the engine as UTF-8 the toolkit takes: well-formed sequences
+// stay, and each byte that starts none becomes U+FFFD. The toolkit shows
+// nothing at all for text that is not UTF-8, and logged fields carry
+// whatever bytes a client sent.
+std::string ValidUtf8(std::string_view bytes);
+
 // The pages' connection test: a connection is there unless the system
 // reports none, or reports only the offline flag.
 bool IsInternetConnected();

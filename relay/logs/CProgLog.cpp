@@ -26,11 +26,21 @@ constexpr KnownProgram kPrograms[] = {
     {"msmsg", "MSN Messenger"},
 };
 
-// The value after "Host:", blanks removed (also inside it), up to the end
-// of its line.
+// The first header line named by name (with its colon), in any case. Only a
+// match at the start of a line counts: "localhost:8080" in a request line or
+// "ghost:" in a query must not pass for a header.
+const char* FindHeader(const char* request, const char* name) {
+    for (const char* found = FindNoCase(request, name); found; found = FindNoCase(found + 1, name)) {
+        if (found != request && found[-1] == '\n') return found;
+    }
+    return nullptr;
+}
+
+// The value of the Host line, blanks removed (also inside it), up to the
+// end of its line.
 std::string HostOf(const char* request) {
     std::string host;
-    const char* found = FindNoCase(request, "Host:");
+    const char* found = FindHeader(request, "Host:");
     if (!found) return host;
     for (const char* p = found + 5; *p && *p != '\r' && *p != '\n' && host.size() < kMaxHost; ++p) {
         if (*p != ' ' && *p != '\t') host += *p;
@@ -39,7 +49,7 @@ std::string HostOf(const char* request) {
 }
 
 const char* ProgramOf(const char* request) {
-    if (!FindNoCase(request, "User-Agent:")) return nullptr;
+    if (!FindHeader(request, "User-Agent:")) return nullptr;
     for (const KnownProgram& program : kPrograms) {
         if (FindNoCase(request, program.word)) return program.name;
     }

@@ -27,7 +27,7 @@ public:
     void Dettach();
 
     // Logs the program a request names (by its User-Agent line and words
-    // anywhere in the request) with its Host value; nothing when it names
+    // anywhere in the request) with its Host line's value; nothing when it names
     // none of the known programs.
     void UpdateProgLog(const char* request);
     // Posts WM_RELAY_PROGLOG_ITEM with index, unless it is kNoEntry.

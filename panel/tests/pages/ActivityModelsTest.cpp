@@ -97,6 +97,59 @@ TEST_F(ActivityModelsTest, AChainPageDropsItemsPastTheLogInsteadOfShowingEmptyCo
     model.Destroy();
 }
 
+// The engine logs an entry after the page attached and before the log
+// replays itself to it: its notice comes twice, its row must not.
+TEST_F(ActivityModelsTest, AnEntryLoggedWhileAPageAttachesIsShownOnce) {
+    CProgLog progLog;
+    CActivProgModel progModel(progLog, page_.hwnd());
+    progLog.Attach(page_.hwnd());
+    progLog.UpdateProgLog(kIeRequest);
+    progModel.Init();
+    Rows rows;
+    const auto showProg = [&] {
+        for (auto [message, index] : page_.Take()) {
+            if (message == WM_RELAY_PROGLOG_RESET) {
+                rows.rows.clear();
+                progModel.OnReset();
+            } else {
+                progModel.OnItem(rows, index);
+            }
+        }
+    };
+    showProg();
+    EXPECT_EQ(rows.rows.size(), 1u);
+    progModel.OnClear();
+    progLog.UpdateProgLog(kIeRequest);
+    showProg();
+    EXPECT_EQ(rows.rows.size(), 1u) << "after a reset the entries are shown again";
+    progModel.Destroy();
+
+    CChainLogger chainLog;
+    CActivChainModel chainModel(chainLog, page_.hwnd());
+    CBProxyChain chain;
+    chainLog.Attach(page_.hwnd());
+    chainLog.AddItem(chain, -1, true, "dest.example");
+    chainModel.Init();
+    Tree tree;
+    const auto showChains = [&] {
+        for (auto [message, index] : page_.Take()) {
+            if (message == WM_RELAY_CHAINLOG_RESET) {
+                tree.DeleteAllItems();
+                chainModel.OnReset();
+            } else {
+                chainModel.OnItem(tree, index);
+            }
+        }
+    };
+    showChains();
+    EXPECT_EQ(tree.items, (std::vector<std::string>{"Connection1", "dest.example"}));
+    chainModel.OnClear();
+    chainLog.AddItem(chain, -1, true, "next.example");
+    showChains();
+    EXPECT_EQ(tree.items, (std::vector<std::string>{"Connection1", "next.example"}));
+    chainModel.Destroy();
+}
+
 TEST_F(ActivityModelsTest, ClearingTheFilterViewResetsTheEnginesStatisticsOnly) {
     CFiltrationLogger& log = CBaseServer::m_FiltrationLog;
     log.IncrementBlockedImages(3);

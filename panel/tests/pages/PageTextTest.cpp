@@ -23,6 +23,21 @@ TEST(PageTextTest, TipsComeFromThePanelsStringTable) {
               "this time, it is considered non-functional)");
 }
 
+TEST(PageTextTest, BytesThatAreNotUtf8BecomeReplacementCharactersOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain.example:80", "plain.example:80"},
+        {"h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80", "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"caf\xE9.example", "caf\xEF\xBF\xBD.example"},
+        {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"", ""},
+    };
+    for (auto [bytes, text] : cases) EXPECT_EQ(ValidUtf8(bytes), text) << bytes;
+}
+
 TEST(PageTextTest, LogLinesShowOneBreakEachWhateverTheirEnding) {
     const std::pair<const char*, const char*> cases[] = {
         {"Connecting...\r\r\nSending request...\r\r\n", "Connecting...\nSending request...\n"},

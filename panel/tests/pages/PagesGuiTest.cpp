@@ -161,6 +161,32 @@ TEST_F(PagesGuiTest, ProgramRowsAreDrawnWhileTheEngineKeepsLogging) {
     CBaseServer::m_ProgLog.ClearProgLog();
 }
 
+// A client's Host line may carry any bytes; the destination it names is
+// drawn, not left blank because it is not UTF-8.
+TEST_F(PagesGuiTest, ADestinationThatIsNotUtf8IsStillShown) {
+    CBaseServer::m_ProgLog.ClearProgLog();
+    CBaseServer::m_ProgLog.UpdateProgLog(
+        "GET / HTTP/1.0\r\nUser-Agent: MSIE\r\nHost: caf\xE9.example:80\r\n\r\n");
+    auto* programs = Make<CActivProgDlg>(IDD_ACTIV_PROG);
+    auto* list = dynamic_cast<wxListCtrl*>(programs->FindWindow(IDC_PROG_LIST));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return list->GetItemCount() == 1; }, 2s));
+    EXPECT_EQ(list->GetItemText(0, 2), wxString::FromUTF8("caf\xEF\xBF\xBD.example:80"));
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*frame_));
+    wxRect cell;
+    ASSERT_TRUE(list->GetSubItemRect(0, 2, cell));
+    const wxRect at = kvtest::OnScreen(*list);
+    const kvtest::SRgbImage image =
+        kvtest::CXServer().Capture({at.x + cell.x, at.y + cell.y, cell.width, cell.height});
+    int ink = 0;
+    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+        if (image.rgb[i] < 96 && image.rgb[i + 1] < 96 && image.rgb[i + 2] < 96) ++ink;
+    }
+    EXPECT_GT(ink, 20) << "the destination cell is blank on the screen";
+    programs->Destroy();
+    CBaseServer::m_ProgLog.ClearProgLog();
+}
+
 TEST_F(PagesGuiTest, ChainAndFilterPagesFollowTheirLogs) {
     CBaseServer::m_ChainLog.RemoveAllElements();
     CBProxyChain chain;

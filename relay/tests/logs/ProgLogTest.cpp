@@ -41,6 +41,17 @@ const RequestCase kRequests[] = {
     {"HostEndsAtTheEndOfTheText", "GET / HTTP/1.0\r\nUser-Agent: Opera\r\nHost: end.example", "Opera",
      "end.example"},
     {"HostEndsAtABareLineFeed", "GET / HTTP/1.0\nHost: lf.example\nUser-Agent: Opera\n\n", "Opera", "lf.example"},
+    {"LocalhostInTheRequestLineIsNoHostLine",
+     "GET http://localhost:8080/ HTTP/1.1\r\nHost: localhost:8080\r\nUser-Agent: MSIE\r\n\r\n", "Internet Explorer",
+     "localhost:8080"},
+    {"HostInTheQueryIsNoHostLine",
+     "GET http://a.example/?next=http://ghost:1/ HTTP/1.1\r\nUser-Agent: Opera\r\nHost: a.example\r\n\r\n", "Opera",
+     "a.example"},
+    {"HostAtTheEndOfAnotherFieldNameIsNoHostLine",
+     "GET / HTTP/1.1\r\nX-Forwarded-Host: proxy.example\r\nHost: b.example\r\nUser-Agent: Opera\r\n\r\n", "Opera",
+     "b.example"},
+    {"UserAgentOnlyInTheQueryLogsNothing", "GET /?user-agent:msie HTTP/1.0\r\nHost: a.example\r\n\r\n", nullptr,
+     ""},
 };
 
 TEST_F(ProgLogTest, LogsTheProgramAndHostARequestNames) {
