@@ -21,6 +21,8 @@ public:
     // An exact copy of prefs.js (configfiles::BackUpFile); the way back gives
     // the proxy lines of the copy and keeps the browser's other preferences.
     // 1 when prefs.js is not found or either cannot be done.
+    // A proxy line is one that sets a "network.proxy" preference, in any
+    // form the browser reads.
     long Backup();
     long Restore();
     int IsInstalled();
