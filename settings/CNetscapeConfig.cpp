@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/InstanceLock.h"
 #include "platform/Root.h"
 #include "platform/SafeFile.h"
 #include "settings/ConfigFiles.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr std::string_view kProxyLine = "user_pref(\"network.proxy";
 constexpr std::string_view kPrefKeyword = "user_pref";
 constexpr std::string_view kProxyPrefix = "network.proxy";
+// The file a running Mozilla browser holds a lock on beside its prefs.js.
+constexpr const char* kProfileLock = ".parentlock";
 constexpr const char* kUninstallKeys[] = {"Netscape (7.0)", "Netscape (7.1)"};
 constexpr std::size_t kUninstallBuffer = 259;
 
@@ -225,5 +229,9 @@ long CNetscapeConfig::Restore() {
     SetBkupFileName();
     SetJSFileName();
     using configfiles::KnownPath;
-    return configfiles::RestoreFile(KnownPath(m_BkupFileName), KnownPath(m_JSFileName), PutBackProxyLines) ? 0 : 1;
+    if (!configfiles::RestoreFile(KnownPath(m_BkupFileName), KnownPath(m_JSFileName), PutBackProxyLines)) return 1;
+    // A browser running on the profile writes the preferences it holds, the
+    // relay's proxy among them, over the file again when it saves or ends:
+    // the way back is done only once it is made with the browser closed.
+    return platform::IsFileLockedByOthers(std::filesystem::path(m_JSFileName).parent_path() / kProfileLock) ? 1 : 0;
 }
