@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +39,23 @@ InstanceLock::InstanceLock(std::string_view name) {
 
 InstanceLock::~InstanceLock() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+bool IsFileLockedByOthers(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool locked = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        // An open-file-description query sees a lock of either kind (the
+        // browser takes a process lock), also one held in this process.
+        struct flock query {};
+        query.l_type = F_WRLCK;
+        query.l_whence = SEEK_SET;
+        locked = ::fcntl(fd, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+    }
+    ::close(fd);
+    return locked;
 }
 
 }  // namespace platform

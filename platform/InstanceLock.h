@@ -3,6 +3,7 @@
 // program folder of the per-user root, held while the object lives. The
 // lock goes with the process, so one that dies never leaves it taken.
 
+#include <filesystem>
 #include <string_view>
 
 namespace platform {
@@ -22,5 +23,11 @@ public:
 private:
     int fd_ = -1;
 };
+
+// True when someone holds a record lock (fcntl) on file: the way a running
+// Mozilla browser marks its profile in use (".parentlock"). A lock goes with
+// its holder, so one left by a browser that crashed does not count. A file
+// that is not there, or is no regular file, is not locked.
+bool IsFileLockedByOthers(const std::filesystem::path& file);
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 #include "settings/CNetscapeConfig.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/InstanceLock.h"
 #include "platform/Root.h"
 #include "platform/SafeFile.h"
 #include "settings/ConfigFiles.h"
@@ -13,6 +16,10 @@
 namespace {
 
 constexpr std::string_view kProxyLine = "user_pref(\"network.proxy";
+constexpr std::string_view kPrefKeyword = "user_pref";
+constexpr std::string_view kProxyPrefix = "network.proxy";
+// The file a running Mozilla browser holds a lock on beside its prefs.js.
+constexpr const char* kProfileLock = ".parentlock";
 constexpr const char* kUninstallKeys[] = {"Netscape (7.0)", "Netscape (7.1)"};
 constexpr std::size_t kUninstallBuffer = 259;
 
@@ -21,6 +28,63 @@ std::string Pref(std::string_view name, std::string_view value) {
 }
 
 std::string Quoted(const char* text) { return "\"" + std::string(text ? text : "") + "\""; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::size_t SkipBlanks(std::string_view line, std::size_t pos) {
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    return pos;
+}
+
+// Just past the string literal that opens at start (either quote, with
+// backslash escapes); the line's end when it is not closed there.
+std::size_t EndOfString(std::string_view line, std::size_t start) {
+    for (std::size_t i = start + 1; i < line.size(); ++i) {
+        if (line[i] == '\\') ++i;
+        else if (line[i] == line[start]) return i + 1;
+    }
+    return line.size();
+}
+
+// Whether the line sets a proxy preference in any form the browser reads:
+// blanks around the bracket, the name in single or double quotes. What
+// stands in strings and comments does not count.
+bool SetsProxyPref(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const std::string_view rest = line.substr(i);
+        if (rest[0] == '"' || rest[0] == '\'') {
+            i = EndOfString(line, i);
+        } else if (rest[0] == '#' || rest.starts_with("//")) {
+            return false;
+        } else if (rest.starts_with("/*")) {
+            const std::size_t end = line.find("*/", i + 2);
+            if (end == std::string_view::npos) return false;
+            i = end + 2;
+        } else if (rest.starts_with(kPrefKeyword) && (i == 0 || !IsWordChar(line[i - 1]))) {
+            i += kPrefKeyword.size();
+            std::size_t at = SkipBlanks(line, i);
+            if (at == line.size() || line[at] != '(') continue;
+            at = SkipBlanks(line, at + 1);
+            if (at < line.size() && (line[at] == '"' || line[at] == '\'') &&
+                line.substr(at + 1).starts_with(kProxyPrefix)) {
+                return true;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
+// A proxy line is one the relay's block replaces: the block's own form, and
+// every other form of a proxy preference, since a later line of the file
+// overrides the block in the browser.
+bool IsProxyLine(std::string_view line) {
+    return line.find(kProxyLine) != std::string_view::npos || SetsProxyPref(line);
+}
 
 // prefs.js with the proxy lines replaced by block: the first proxy line
 // becomes the block, later ones go; without any, the block is appended.
@@ -33,7 +97,7 @@ std::string ReplaceProxyLines(std::string_view prefs, std::string_view block) {
         const std::size_t end = nl == std::string_view::npos ? prefs.size() : nl + 1;
         const std::string_view line = prefs.substr(pos, end - pos);
         pos = end;
-        if (line.find(kProxyLine) == std::string_view::npos) {
+        if (!IsProxyLine(line)) {
             out += line;
         } else if (!placed) {
             out += block;
@@ -46,8 +110,6 @@ std::string ReplaceProxyLines(std::string_view prefs, std::string_view block) {
     }
     return out;
 }
-
-bool IsProxyLine(std::string_view line) { return line.find(kProxyLine) != std::string_view::npos; }
 
 // The lines of text, each with its line end.
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -167,5 +229,9 @@ long CNetscapeConfig::Restore() {
     SetBkupFileName();
     SetJSFileName();
     using configfiles::KnownPath;
-    return configfiles::RestoreFile(KnownPath(m_BkupFileName), KnownPath(m_JSFileName), PutBackProxyLines) ? 0 : 1;
+    if (!configfiles::RestoreFile(KnownPath(m_BkupFileName), KnownPath(m_JSFileName), PutBackProxyLines)) return 1;
+    // A browser running on the profile writes the preferences it holds, the
+    // relay's proxy among them, over the file again when it saves or ends:
+    // the way back is done only once it is made with the browser closed.
+    return platform::IsFileLockedByOthers(std::filesystem::path(m_JSFileName).parent_path() / kProfileLock) ? 1 : 0;
 }

@@ -20,7 +20,11 @@ public:
     long SetToKV(eProxyType type, const char* address, unsigned long port);
     // An exact copy of prefs.js (configfiles::BackUpFile); the way back gives
     // the proxy lines of the copy and keeps the browser's other preferences.
-    // 1 when prefs.js is not found or either cannot be done.
+    // 1 when prefs.js is not found or either cannot be done; Restore gives 1
+    // also while a browser runs on the profile (it would write the relay's
+    // proxy back), so that the program stays to be restored.
+    // A proxy line is one that sets a "network.proxy" preference, in any
+    // form the browser reads.
     long Backup();
     long Restore();
     int IsInstalled();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -64,6 +68,47 @@ TEST_F(InstanceLockTest, LinkInPlaceOfTheLockFileIsNotFollowed) {
     fs::create_symlink(target, ProgramFolder() / "Linked.lock");
     EXPECT_FALSE(InstanceLock("Linked").IsHeld());
     EXPECT_FALSE(fs::exists(target));
+}
+
+// A browser locks its profile as a process: a child takes the lock, as the
+// browser does, and holds it until it is told to end.
+TEST_F(InstanceLockTest, RecordLockOfAnotherProcessCountsUntilItEnds) {
+    const fs::path lock = root() / ".parentlock";
+    kvtest::WriteFile(lock, "");
+    fs::create_symlink(lock, root() / "linked");
+    EXPECT_FALSE(IsFileLockedByOthers(lock));
+
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toChild[1]);
+        const int fd = ::open(lock.c_str(), O_RDWR);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        const char taken = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0 ? '1' : '0';
+        char end;
+        if (::write(fromChild[1], &taken, 1) == 1) (void)::read(toChild[0], &end, 1);
+        ::_exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    char taken = '0';
+    ASSERT_EQ(::read(fromChild[0], &taken, 1), 1);
+    ASSERT_EQ(taken, '1');
+    EXPECT_TRUE(IsFileLockedByOthers(lock));
+    EXPECT_TRUE(IsFileLockedByOthers(lock));
+    EXPECT_FALSE(IsFileLockedByOthers(root() / "linked"));
+    EXPECT_FALSE(IsFileLockedByOthers(root() / "absent"));
+    ::close(toChild[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(fromChild[0]);
+    EXPECT_FALSE(IsFileLockedByOthers(lock));
 }
 
 }  // namespace

@@ -52,6 +52,46 @@ TEST_F(FileConfiguratorsTest, PrefsLinesOfAnyLengthAndEndKeepTheirBytes) {
     }
 }
 
+// The browser reads a proxy preference in other forms as well, and a later
+// one overrides the block: it would go past the relay. Mentions in strings
+// and comments set nothing and stay. The way back gives each form back.
+TEST_F(FileConfiguratorsTest, ProxyPrefsInEveryFormTheBrowserReadsGiveWayToTheBlock) {
+    Install("Netscape (7.0)", "C:\\WINDOWS\\NSUninst.exe");
+    const std::string mentions =
+        "user_pref(\"a\", \"user_pref('network.proxy.type', 0);\");\n"
+        "/* user_pref( 'network.proxy.type', 0); */ user_pref(\"b\", 1);\n"
+        "# user_pref ('network.proxy.type', 0);\n"
+        "user_pref(\"c\", 1); // user_pref( \"network.proxy.type\", 0);\n";
+    const struct {
+        const char* what;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"single quotes and a blank after the bracket, after the block's place",
+         "a\r\nuser_pref(\"network.proxy.http\", \"x\");\r\nuser_pref( 'network.proxy.type', 0);\r\nb\r\n",
+         "a\r\n" + kHttpBlock + "b\r\n"},
+        {"blank before the bracket, first", "user_pref (\"network.proxy.type\",0);\nb\n", kHttpBlock + "b\n"},
+        {"tabs, blanks before the comma and a comment after",
+         "a\r\n\tuser_pref(\t'network.proxy.socks_remote_dns' , true); // mine\r\n", "a\r\n" + kHttpBlock},
+        {"after another statement on its line", "a\nuser_pref(\"z\", 1); user_pref('network.proxy.type', 0);\n",
+         "a\n" + kHttpBlock},
+        {"mentions in strings and comments", mentions, mentions + kHttpBlock},
+    };
+    for (const auto& c : cases) {
+        kvtest::WriteFile(PrefsFile(), c.before);
+        CNetscapeConfig netscape;
+        ASSERT_EQ(netscape.Backup(), 0) << c.what;
+        EXPECT_EQ(netscape.SetToKV(PROXY_TYPE_HTTP, "127.0.0.1", kPort), 0) << c.what;
+        EXPECT_EQ(kvtest::ReadFile(PrefsFile()), c.after) << c.what;
+
+        // The browser saves a new preference while it uses the relay.
+        const std::string added = "user_pref(\"browser.new\", 2);\r\n";
+        kvtest::WriteFile(PrefsFile(), kvtest::ReadFile(PrefsFile()) + added);
+        EXPECT_EQ(netscape.Restore(), 0) << c.what;
+        EXPECT_EQ(kvtest::ReadFile(PrefsFile()), c.before + added) << c.what;
+    }
+}
+
 TEST_F(FileConfiguratorsTest, PrefsUntouchedWhenItsReplacementCannotBeMade) {
     SeedUserPrograms();
     CNetscapeConfig netscape;

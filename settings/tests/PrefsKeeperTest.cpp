@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 #include <string_view>
 #include <vector>
@@ -173,6 +176,56 @@ TEST_F(PrefsKeeperTest, StopKeepsWhatProgramsWroteToTheirFilesMeanwhile) {
         EXPECT_EQ(Dump(c.program), apply(original, c.edits))
             << Name(c.program) << (c.fileAtStart ? "" : ", no file at start");
     }
+}
+
+// The lock a running browser holds on its profile. An open-file-description
+// lock: it stays while others open and close the file in this process.
+class BrowserProfileLock {
+public:
+    explicit BrowserProfileLock(const fs::path& profile)
+        : fd_(::open((profile / ".parentlock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &whole) == 0;
+    }
+    ~BrowserProfileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    BrowserProfileLock(const BrowserProfileLock&) = delete;
+    BrowserProfileLock& operator=(const BrowserProfileLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// A browser open at the stop writes the relay's proxy, which it holds, over
+// the file again when it saves or ends. The program stays to be restored:
+// the next start takes no backup of the relay's proxy, and the next stop
+// with the browser closed gives the user's own back.
+TEST_F(PrefsKeeperTest, BrowserOpenAtStopGetsItsOwnProxyAtALaterStop) {
+    CSettings s = RelaySettings(2, Only({Program::Netscape}));
+    CPrefsKeeper keeper;
+    keeper.SetAutoConfigSettings(s);
+    const std::string pointed = Dump(Program::Netscape);
+    ASSERT_NE(pointed, seeded_[Program::Netscape]);
+    {
+        const BrowserProfileLock browser(PrefsFile().parent_path());
+        ASSERT_TRUE(browser.held());
+        keeper.RestoreConfiguration(s.getSysConfig());
+        EXPECT_EQ(Dump(Program::Netscape), seeded_[Program::Netscape]);
+        kvtest::WriteFile(PrefsFile(), pointed);
+    }
+
+    keeper.SetAutoConfigSettings(s);
+    EXPECT_EQ(Dump(Program::Netscape), pointed);
+    keeper.RestoreConfiguration(s.getSysConfig());
+    ExpectUserConfiguration("after a stop with the browser open, and a start and stop with it closed");
+    kvtest::WriteFile(PrefsFile(), "user_pref(\"network.proxy.type\", 0);\n");
+    keeper.RestoreConfiguration(s.getSysConfig());
+    EXPECT_EQ(Dump(Program::Netscape), "user_pref(\"network.proxy.type\", 0);\n");
 }
 
 TEST_F(PrefsKeeperTest, RestoreLeavesProgramsNeverPointedAtTheRelayAlone) {
