@@ -166,9 +166,10 @@ bool CToolTipCtrlEx::ShowTipAt(wxWindow* control, const wxPoint& point) {
     const wxPoint cursor = control->ClientToScreen(point);
     const wxRect area = control->GetScreenRect();
     const int display = wxDisplay::GetFromWindow(control);
-    const int screenWidth = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry().width;
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
     const auto r = CTipLayout::Place(cursor.x, cursor.y, area.GetTop(), area.GetBottom() + 1, extent,
-                                     static_cast<int>(lines.size()), measure.GetCharHeight(), screenWidth);
+                                     static_cast<int>(lines.size()), measure.GetCharHeight(),
+                                     {screen.x, screen.y, screen.width, screen.height});
     SetSize(r.left, r.top, r.Width(), r.Height());
     Show();
     Refresh();

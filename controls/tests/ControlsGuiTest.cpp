@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/mstream.h>
 #include <wx/timer.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "CXServer.h"
+#include "ControlLayout.h"
 #include "GifBytes.h"
 #include "GuiTest.h"
 #include "RealInput.h"
@@ -260,6 +262,59 @@ TEST_F(ControlsGuiTest, TooltipSitsAboveOrBelowTheControlUnderTheMouse) {
     tip->Activate(false);
     EXPECT_EQ("", tip->CurrentText());
     EXPECT_FALSE(tip->ShowTipAt(control, wxPoint(10, 5)));
+}
+
+// What the X server shows of a tip: nothing while its window is not
+// viewable.
+kvtest::SXWindow TipOnScreen(const CToolTipCtrlEx& tip) {
+    const std::uint32_t id = kvtest::XWindowOf(tip);
+    return id == 0 ? kvtest::SXWindow{} : kvtest::CXServer().Window(id);
+}
+
+// A user who rests the mouse on a control at an edge of the screen reads
+// the whole tip there, beside the control, and it goes when the mouse
+// leaves. The frame is moved so that the control touches each edge.
+TEST_F(ControlsGuiTest, RestingMouseShowsTheWholeTipOnTheScreenAtEveryEdge) {
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const wxSize controlSize(100, 40);
+    auto* control = new wxWindow(frame, wxID_ANY, wxPoint(200, 150), controlSize);
+    auto* tip = new CToolTipCtrlEx();
+    ASSERT_TRUE(tip->Create(frame));
+    tip->AddTool(control, "Apply new settings\r\nNote,  You must click apply for your new settings to take effect.");
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::OnScreen(*frame).width > 0; }));
+
+    struct Case {
+        const char* edge;
+        wxPoint controlAt;  // where the control goes on the screen
+        wxPoint mouse;      // in the control
+    };
+    const int right = screen.GetRight() + 1 - controlSize.x;
+    const int bottom = screen.GetBottom() + 1 - controlSize.y;
+    const Case cases[] = {
+        {"bottom, mouse in the upper half", {300, bottom}, {10, 5}},
+        {"top, mouse in the lower half", {300, 0}, {10, 35}},
+        {"right, mouse in the upper half", {right, 300}, {90, 5}},
+        {"bottom right corner", {right, bottom}, {90, 5}},
+    };
+    for (const Case& c : cases) {
+        frame->Move(c.controlAt - control->GetPosition());
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::OnScreen(*control).GetPosition() == c.controlAt; }))
+            << c.edge;
+        const wxRect at = kvtest::OnScreen(*control);
+        kvtest::MoveOnScreen(at.GetPosition() + c.mouse);
+        kvtest::PumpUi(20ms);
+        kvtest::MoveOnScreen(at.GetPosition() + c.mouse + wxPoint(1, 0));
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] { return TipOnScreen(*tip).viewable; }, 3s)) << c.edge;
+        const kvtest::SScreenRect shown = TipOnScreen(*tip).onRoot;
+        const kvtest::SScreenRect whole{screen.x, screen.y, screen.width, screen.height};
+        EXPECT_TRUE(whole.Contains(shown)) << c.edge << ": the tip at " << shown.x << "," << shown.y << " "
+                                           << shown.width << "x" << shown.height;
+        EXPECT_FALSE(shown.Overlaps({at.x, at.y, at.width, at.height})) << c.edge << ": beside the control";
+        EXPECT_TRUE(shown.Bottom() == at.y || shown.y == at.GetBottom() + 1) << c.edge << ": touching it";
+
+        kvtest::MoveOnScreen(at.GetPosition() - wxPoint(150, 0));
+        EXPECT_TRUE(kvtest::PumpUiUntil([&] { return !TipOnScreen(*tip).viewable; }, 3s)) << c.edge;
+    }
 }
 
 TEST_F(ControlsGuiTest, SortListSortsAscendingOnEveryClickAndRenumbers) {
