@@ -17,6 +17,7 @@ bool CGifButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
     Bind(wxEVT_LEFT_DCLICK, &CGifButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CGifButton::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CGifButton::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &CGifButton::OnKeyDown, this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         SizeToImage();
         event.Skip();
@@ -120,10 +121,25 @@ void CGifButton::OnLeftUp(wxMouseEvent& event) {
     }
     Refresh(false);
     if (IsEnabled() && GetClientRect().Contains(event.GetPosition())) {
-        wxCommandEvent click(wxEVT_BUTTON, GetId());
-        click.SetEventObject(this);
-        ProcessWindowEvent(click);
+        Click();
     }
+}
+
+// Tab reaches the button, so the keyboard presses it as any push button.
+void CGifButton::OnKeyDown(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool press = key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+    if (press && event.GetModifiers() == wxMOD_NONE && IsEnabled()) {
+        Click();
+        return;
+    }
+    event.Skip();
+}
+
+void CGifButton::Click() {
+    wxCommandEvent click(wxEVT_BUTTON, GetId());
+    click.SetEventObject(this);
+    ProcessWindowEvent(click);
 }
 
 void CGifButton::OnCaptureLost(wxMouseCaptureLostEvent&) {

@@ -2,7 +2,7 @@
 // A push button drawn entirely from pictures: a normal face, a pushed
 // face, a disabled face and a fourth face (loaded, never drawn). It takes
 // the size of its normal face and sends wxEVT_BUTTON with its id when
-// clicked.
+// clicked, or when Space or Enter is pressed while it has the keyboard.
 
 #include <string>
 #include <string_view>
@@ -51,6 +51,8 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void Click();
 
     CPictureImage mNormal;
     CPictureImage mPushedImage;

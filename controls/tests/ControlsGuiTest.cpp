@@ -317,6 +317,37 @@ TEST_F(ControlsGuiTest, RestingMouseShowsTheWholeTipOnTheScreenAtEveryEdge) {
     }
 }
 
+// A picture button that has the keyboard (Tab reaches it) is pressed by
+// Space or Enter, only while enabled and by no other key.
+TEST_F(ControlsGuiTest, GifButtonThatHasTheKeyboardClicksOnSpaceOrEnter) {
+    struct Key {
+        unsigned keysym;
+        int clicks;
+    };
+    constexpr Key kKeys[] = {{0x20, 1}, {0xff0d, 1}, {0xff8d, 1}, {0x61, 0}};
+    auto* button = new CGifButton(frame, 1138, wxPoint(10, 10));
+    ASSERT_EQ(platform::S_OK, button->SetImages(502, 506));
+    int clicks = 0;
+    frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 1138; });
+    // The frame gets the keyboard from the pointer, the button from the frame.
+    kvtest::ClickOnScreen(kvtest::OnScreen(*frame).GetPosition() + wxPoint(300, 300));
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] {
+        button->SetFocus();
+        return button->HasFocus();
+    }));
+    for (const Key& key : kKeys) {
+        clicks = 0;
+        kvtest::PressKeyOnScreen(key.keysym);
+        kvtest::PumpUiUntil([&] { return clicks > 0; }, 300ms);
+        EXPECT_EQ(key.clicks, clicks) << std::hex << key.keysym;
+    }
+    button->Disable();
+    clicks = 0;
+    kvtest::PressKeyOnScreen(0x20);
+    kvtest::PumpUi(200ms);
+    EXPECT_EQ(0, clicks) << "a disabled button does not click";
+}
+
 TEST_F(ControlsGuiTest, SortListSortsAscendingOnEveryClickAndRenumbers) {
     auto* list = new CSortList(frame, 1186, wxPoint(0, 0), wxSize(400, 200));
     list->InsertColumn(0, "Request No.");
