@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ScreenCheck.h"
 #include "Screenshot.h"
 #include "TestHost.h"
+#include "controls/CAnimatedGifStatic.h"
 #include "controls/CTransparentStatic.h"
 #include "panel/main/CMainDlg.h"
 #include "panel/main/MainDlgIds.h"
@@ -167,6 +169,44 @@ TEST_F(PanelOnScreenTest, EveryPageShowsAllOfItself) {
     // proxy's, the page title's): the colour check saw both.
     EXPECT_GT(enabledFields_, 0);
     EXPECT_GT(disabledFields_, 0);
+}
+
+// Tab walks the controls that take keys: the pictures and click zones are
+// statics, which the keyboard never lands on (it showed no mark there and
+// Space did nothing), and the picture buttons are reached.
+TEST_F(PanelOnScreenTest, TabWalksOnlyControlsThatTakeKeys) {
+    struct Page {
+        int tab;
+        std::vector<int> reached;
+    };
+    const Page pages[] = {
+        {IDC_TAB_GENERAL, {IDC_START_STOP, IDC_AUTO_CONFIG}},
+        {IDC_TAB_ADVANCED, {}},
+        {IDC_TAB_PROXY, {}},
+        {IDC_TAB_ACTIVITY, {}},
+    };
+    for (const Page& page : pages) {
+        Tab(page.tab);
+        // The window gets the keyboard from the pointer.
+        kvtest::ClickOnScreen(kvtest::OnScreen(*main_).GetPosition() + wxPoint(300, 30));
+        kvtest::PumpUi(100ms);
+        std::vector<int> focused;
+        for (int i = 0; i < 40; ++i) {
+            kvtest::PressKeyOnScreen(0xff09);
+            kvtest::PumpUi(30ms);
+            const wxWindow* focus = wxWindow::FindFocus();
+            if (!focus) continue;
+            focused.push_back(focus->GetId());
+            EXPECT_EQ(dynamic_cast<const CAnimatedGifStatic*>(focus), nullptr)
+                << "tab " << page.tab << ": picture " << focus->GetId() << " has the keyboard";
+            EXPECT_EQ(dynamic_cast<const CTransparentStatic*>(focus), nullptr)
+                << "tab " << page.tab << ": zone " << focus->GetId() << " has the keyboard";
+        }
+        EXPECT_FALSE(focused.empty()) << "tab " << page.tab;
+        for (const int id : page.reached) {
+            EXPECT_NE(std::find(focused.begin(), focused.end(), id), focused.end()) << "tab " << page.tab << ": " << id;
+        }
+    }
 }
 
 TEST_F(PanelOnScreenTest, EveryDialogShowsAllOfItself) {
