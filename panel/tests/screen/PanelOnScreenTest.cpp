@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CXServer.h"
+#include "ControlLayout.h"
 #include "GuiTest.h"
 #include "RealInput.h"
 #include "ScreenCheck.h"
@@ -132,6 +133,31 @@ protected:
         dialog.ShowModal();
     }
 
+    // Runs a dialog modally as its page does and, once the X server shows
+    // it, presses Escape on it as the user would; the dialog's answer, or
+    // kStillOpen when it was still open a while later.
+    static constexpr int kStillOpen = 77;
+    int EscapeFrom(CBaseModalDlg& dialog) {
+        int ticks = 0;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            ++ticks;
+            if (ticks == 15) {
+                // The dialog gets the keyboard from the pointer, on a spot of
+                // its own body.
+                const wxRect at = kvtest::OnScreen(dialog);
+                kvtest::ClickOnScreen(at.GetPosition() + wxPoint(at.width / 2, 4));
+            } else if (ticks == 25) {
+                kvtest::PressKeyOnScreen(0xff1b);
+            } else if (ticks == 100) {
+                timer.Stop();
+                dialog.EndModal(kStillOpen);
+            }
+        });
+        timer.Start(20);
+        return dialog.ShowModal();
+    }
+
     coretest::TestHost host_;
     CMainDlg* main_ = nullptr;
     int enabledFields_ = 0;
@@ -207,6 +233,40 @@ TEST_F(PanelOnScreenTest, TabWalksOnlyControlsThatTakeKeys) {
             EXPECT_NE(std::find(focused.begin(), focused.end(), id), focused.end()) << "tab " << page.tab << ": " << id;
         }
     }
+}
+
+// Escape is the cancel of every dialog a page opens, as in any dialog:
+// it did nothing, so a keyboard user could not leave one without the mouse.
+TEST_F(PanelOnScreenTest, EscapeCancelsEveryDialogAPageOpens) {
+    {
+        CAutoConfigDlg dialog(&host_);
+        ASSERT_TRUE(dialog.Create(IDD_AUTO_CONFIG, main_, {}, wxDefaultSize, wxBORDER_NONE));
+        EXPECT_EQ(wxID_CANCEL, EscapeFrom(dialog)) << "integration";
+    }
+    {
+        CProxyAnalyzerAdvancedSettings dialog(&host_);
+        ASSERT_TRUE(dialog.Create(IDD_HUNTER_SETTINGS, main_, {}, wxDefaultSize, wxBORDER_NONE));
+        EXPECT_NE(kStillOpen, EscapeFrom(dialog)) << "hunter settings";
+    }
+    {
+        CAdServerDlg dialog(&host_);
+        ASSERT_TRUE(dialog.Create(nullptr));
+        EXPECT_NE(kStillOpen, EscapeFrom(dialog)) << "ad servers";
+    }
+    {
+        CAddFltrSrvrDlg dialog(&host_);
+        dialog.SetServerName("ads.example.com");
+        ASSERT_TRUE(dialog.Create(main_));
+        EXPECT_NE(kStillOpen, EscapeFrom(dialog)) << "add server";
+        EXPECT_NE(wxID_OK, dialog.GetReturnCode());
+    }
+    // The main window's cancel ends the panel: Escape leaves it alone.
+    kvtest::ClickOnScreen(kvtest::OnScreen(*main_).GetPosition() + wxPoint(300, 30));
+    kvtest::PumpUi(100ms);
+    kvtest::PressKeyOnScreen(0xff1b);
+    kvtest::PumpUi(300ms);
+    EXPECT_EQ(std::count(host_.log().begin(), host_.log().end(), "SetShuttingDown(true)"), 0);
+    EXPECT_TRUE(kvtest::CXServer().Window(kvtest::XWindowOf(*main_)).viewable);
 }
 
 TEST_F(PanelOnScreenTest, EveryDialogShowsAllOfItself) {
