@@ -7,6 +7,13 @@ CGifButton::CGifButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     Create(parent, id, pos, size, style);
 }
 
+// A button held down while its page goes away gives the pointer back.
+CGifButton::~CGifButton() {
+    if (HasCapture()) {
+        ReleaseMouse();
+    }
+}
+
 bool CGifButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (!wxControl::Create(parent, id, pos, size, style | wxBORDER_NONE)) {

@@ -317,6 +317,30 @@ TEST_F(ControlsGuiTest, RestingMouseShowsTheWholeTipOnTheScreenAtEveryEdge) {
     }
 }
 
+// A page that goes while one of its buttons is held down (the page
+// switched under the user's hand) leaves the pointer to the rest of the
+// program: the toolkit warned of a crash to come, and the next press went
+// to a window that was gone.
+TEST_F(ControlsGuiTest, GifButtonDestroyedWhileHeldGivesThePointerBack) {
+    auto* button = new CGifButton(frame, 1138, wxPoint(10, 10));
+    ASSERT_EQ(platform::S_OK, button->SetImages(502, 506));
+    auto* other = new CGifButton(frame, 1139, wxPoint(10, 100));
+    ASSERT_EQ(platform::S_OK, other->SetImages(502, 506));
+    int clicks = 0;
+    frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 1139; });
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::OnScreen(*frame).width > 0; }));
+    kvtest::PumpUi(50ms);
+    const wxRect otherAt = kvtest::OnScreen(*other);
+    kvtest::PressOnScreen(kvtest::OnScreen(*button).GetPosition() + wxPoint(5, 5));
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return button->IsPushed(); }));
+    button->Destroy();
+    kvtest::PumpUi(50ms);
+    kvtest::ReleaseOnScreen();
+    kvtest::PumpUi(50ms);
+    kvtest::ClickOnScreen(otherAt.GetPosition() + wxPoint(5, 5));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return clicks == 1; }));
+}
+
 // A picture button that has the keyboard (Tab reaches it) is pressed by
 // Space or Enter, only while enabled and by no other key.
 TEST_F(ControlsGuiTest, GifButtonThatHasTheKeyboardClicksOnSpaceOrEnter) {
