@@ -23,6 +23,7 @@ bool CGifButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
     Bind(wxEVT_LEFT_DOWN, &CGifButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CGifButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CGifButton::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &CGifButton::OnMotion, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CGifButton::OnCaptureLost, this);
     Bind(wxEVT_KEY_DOWN, &CGifButton::OnKeyDown, this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
@@ -75,7 +76,7 @@ platform::HRESULT CGifButton::SetImages(std::string_view normal, std::string_vie
 }
 
 const CPictureImage& CGifButton::CurrentImage() const {
-    if (mPushed && !mPushedImage.IsEmpty()) {
+    if (mPushed && mPointerInside && !mPushedImage.IsEmpty()) {
         return mPushedImage;
     }
     if (!IsEnabled() && mUseDisabled && !mDisabled.IsEmpty()) {
@@ -112,6 +113,7 @@ void CGifButton::OnLeftDown(wxMouseEvent&) {
         return;
     }
     mPushed = true;
+    mPointerInside = true;
     if (!HasCapture()) {
         CaptureMouse();
     }
@@ -129,6 +131,20 @@ void CGifButton::OnLeftUp(wxMouseEvent& event) {
     Refresh(false);
     if (IsEnabled() && GetClientRect().Contains(event.GetPosition())) {
         Click();
+    }
+}
+
+// A held button looks pushed only while the pointer is over it, as a
+// release there is what clicks it.
+void CGifButton::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    if (!mPushed) {
+        return;
+    }
+    const bool inside = GetClientRect().Contains(event.GetPosition());
+    if (inside != mPointerInside) {
+        mPointerInside = inside;
+        Refresh(false);
     }
 }
 

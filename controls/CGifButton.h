@@ -39,6 +39,8 @@ public:
     int PushedId() const { return mPushedId; }
     int DisabledId() const { return mDisabledId; }
     int FourthId() const { return mFourthId; }
+    // Held down by the mouse (it shows pushed only while the pointer is
+    // over it).
     bool IsPushed() const { return mPushed; }
     // The face a paint draws now.
     const CPictureImage& CurrentImage() const;
@@ -51,6 +53,7 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void Click();
@@ -65,4 +68,5 @@ private:
     int mFourthId = -1;
     bool mUseDisabled = false;
     bool mPushed = false;
+    bool mPointerInside = false;
 };

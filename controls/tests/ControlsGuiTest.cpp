@@ -317,6 +317,45 @@ TEST_F(ControlsGuiTest, RestingMouseShowsTheWholeTipOnTheScreenAtEveryEdge) {
     }
 }
 
+// The pixels the X server shows inside a control.
+std::vector<unsigned char> ShownPixels(const wxWindow& control) {
+    const wxRect at = kvtest::OnScreen(control);
+    return kvtest::CXServer().Capture({at.x, at.y, at.width, at.height}).rgb;
+}
+
+// A held picture button looks pushed while the pointer is over it, and
+// not while the user has dragged it off, where a release does not click.
+TEST_F(ControlsGuiTest, HeldGifButtonLooksPushedOnlyWhileThePointerIsOverIt) {
+    auto* button = new CGifButton(frame, 1138, wxPoint(10, 10));
+    ASSERT_EQ(platform::S_OK, button->SetImages(502, 506));
+    int clicks = 0;
+    frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 1138; });
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::OnScreen(*frame).width > 0; }));
+    kvtest::PumpUi(100ms);
+    const std::vector<unsigned char> normal = ShownPixels(*button);
+    const wxRect at = kvtest::OnScreen(*button);
+    const wxPoint inside = at.GetPosition() + wxPoint(5, 5);
+    const wxPoint outside = at.GetPosition() + wxPoint(at.width + 40, 5);
+
+    kvtest::PressOnScreen(inside);
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return ShownPixels(*button) != normal; })) << "pushed while over it";
+    kvtest::MoveOnScreen(outside - wxPoint(20, 0));
+    kvtest::PumpUi(20ms);
+    kvtest::MoveOnScreen(outside);
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return ShownPixels(*button) == normal; })) << "dragged off: not pushed";
+    kvtest::MoveOnScreen(inside + wxPoint(1, 0));
+    kvtest::PumpUi(20ms);
+    kvtest::MoveOnScreen(inside + wxPoint(2, 0));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return ShownPixels(*button) != normal; })) << "back over it: pushed";
+    kvtest::MoveOnScreen(outside);
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return ShownPixels(*button) == normal; }));
+    kvtest::ReleaseOnScreen();
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return !button->IsPushed(); }));
+    kvtest::PumpUi(50ms);
+    EXPECT_EQ(0, clicks) << "released off it";
+    EXPECT_EQ(normal, ShownPixels(*button));
+}
+
 // A page that goes while one of its buttons is held down (the page
 // switched under the user's hand) leaves the pointer to the rest of the
 // program: the toolkit warned of a crash to come, and the next press went
