@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/mstream.h>
@@ -15,6 +16,7 @@
 #include "GifBytes.h"
 #include "GuiTest.h"
 #include "RealInput.h"
+#include "ScreenCheck.h"
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CColourLabel.h"
 #include "controls/CGifButton.h"
@@ -378,6 +380,54 @@ TEST_F(ControlsGuiTest, GifButtonDestroyedWhileHeldGivesThePointerBack) {
     kvtest::PumpUi(50ms);
     kvtest::ClickOnScreen(otherAt.GetPosition() + wxPoint(5, 5));
     EXPECT_TRUE(kvtest::PumpUiUntil([&] { return clicks == 1; }));
+}
+
+// A tip goes when its control stops being in use under the resting mouse:
+// disabled, its window hidden, or a modal dialog opened over the program
+// (no leave event comes then, and the tip stayed over the dialog while the
+// mouse moved on).
+TEST_F(ControlsGuiTest, TipGoesWhenItsControlIsNoLongerInUse) {
+    auto* control = new wxWindow(frame, wxID_ANY, wxPoint(50, 150), wxSize(100, 40));
+    auto* tip = new CToolTipCtrlEx();
+    ASSERT_TRUE(tip->Create(frame));
+    tip->AddTool(control, "Select to show balloon notifications, indicating the status of Kavelin.");
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*frame));
+    const auto restOnControl = [&] {
+        const wxRect at = kvtest::OnScreen(*control);
+        kvtest::MoveOnScreen(at.GetPosition() + wxPoint(10, 5));
+        kvtest::PumpUi(20ms);
+        kvtest::MoveOnScreen(at.GetPosition() + wxPoint(11, 5));
+        return kvtest::PumpUiUntil([&] { return TipOnScreen(*tip).viewable; }, 3s);
+    };
+
+    ASSERT_TRUE(restOnControl());
+    control->Disable();
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return !TipOnScreen(*tip).viewable; }, 2s)) << "control disabled";
+    control->Enable();
+
+    ASSERT_TRUE(restOnControl());
+    frame->Hide();
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return !TipOnScreen(*tip).viewable; }, 2s)) << "window hidden";
+    frame->Show();
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*frame));
+
+    ASSERT_TRUE(restOnControl());
+    wxDialog dialog(nullptr, wxID_ANY, "integration", wxPoint(700, 100), wxSize(300, 200));
+    bool shownOverDialog = true;
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++ticks;
+        if (ticks == 5) kvtest::MoveOnScreen(wxPoint(800, 150));
+        if (ticks == 6) kvtest::MoveOnScreen(wxPoint(810, 160));
+        if (ticks < 40) return;
+        timer.Stop();
+        shownOverDialog = TipOnScreen(*tip).viewable;
+        dialog.EndModal(0);
+    });
+    timer.Start(20);
+    dialog.ShowModal();
+    EXPECT_FALSE(shownOverDialog) << "a modal dialog opened";
 }
 
 // A picture button that has the keyboard (Tab reaches it) is pressed by
