@@ -65,6 +65,9 @@ public:
     // The surface's colour at (x, y) as 0x00RRGGBB, for checks.
     std::uint32_t SurfacePixel(int x, int y) const;
 
+    // A static: Tab passes it by (it shows no focus and takes no keys).
+    bool AcceptsFocus() const override { return false; }
+
 protected:
     wxSize DoGetBestSize() const override;
 

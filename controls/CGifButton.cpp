@@ -7,6 +7,13 @@ CGifButton::CGifButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     Create(parent, id, pos, size, style);
 }
 
+// A button held down while its page goes away gives the pointer back.
+CGifButton::~CGifButton() {
+    if (HasCapture()) {
+        ReleaseMouse();
+    }
+}
+
 bool CGifButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (!wxControl::Create(parent, id, pos, size, style | wxBORDER_NONE)) {
@@ -16,7 +23,9 @@ bool CGifButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
     Bind(wxEVT_LEFT_DOWN, &CGifButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CGifButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CGifButton::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &CGifButton::OnMotion, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CGifButton::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &CGifButton::OnKeyDown, this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         SizeToImage();
         event.Skip();
@@ -67,7 +76,7 @@ platform::HRESULT CGifButton::SetImages(std::string_view normal, std::string_vie
 }
 
 const CPictureImage& CGifButton::CurrentImage() const {
-    if (mPushed && !mPushedImage.IsEmpty()) {
+    if (mPushed && mPointerInside && !mPushedImage.IsEmpty()) {
         return mPushedImage;
     }
     if (!IsEnabled() && mUseDisabled && !mDisabled.IsEmpty()) {
@@ -104,6 +113,7 @@ void CGifButton::OnLeftDown(wxMouseEvent&) {
         return;
     }
     mPushed = true;
+    mPointerInside = true;
     if (!HasCapture()) {
         CaptureMouse();
     }
@@ -120,10 +130,39 @@ void CGifButton::OnLeftUp(wxMouseEvent& event) {
     }
     Refresh(false);
     if (IsEnabled() && GetClientRect().Contains(event.GetPosition())) {
-        wxCommandEvent click(wxEVT_BUTTON, GetId());
-        click.SetEventObject(this);
-        ProcessWindowEvent(click);
+        Click();
     }
+}
+
+// A held button looks pushed only while the pointer is over it, as a
+// release there is what clicks it.
+void CGifButton::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    if (!mPushed) {
+        return;
+    }
+    const bool inside = GetClientRect().Contains(event.GetPosition());
+    if (inside != mPointerInside) {
+        mPointerInside = inside;
+        Refresh(false);
+    }
+}
+
+// Tab reaches the button, so the keyboard presses it as any push button.
+void CGifButton::OnKeyDown(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool press = key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+    if (press && event.GetModifiers() == wxMOD_NONE && IsEnabled()) {
+        Click();
+        return;
+    }
+    event.Skip();
+}
+
+void CGifButton::Click() {
+    wxCommandEvent click(wxEVT_BUTTON, GetId());
+    click.SetEventObject(this);
+    ProcessWindowEvent(click);
 }
 
 void CGifButton::OnCaptureLost(wxMouseCaptureLostEvent&) {

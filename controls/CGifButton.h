@@ -2,7 +2,7 @@
 // A push button drawn entirely from pictures: a normal face, a pushed
 // face, a disabled face and a fourth face (loaded, never drawn). It takes
 // the size of its normal face and sends wxEVT_BUTTON with its id when
-// clicked.
+// clicked, or when Space or Enter is pressed while it has the keyboard.
 
 #include <string>
 #include <string_view>
@@ -17,6 +17,7 @@ public:
     CGifButton() = default;
     CGifButton(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, long style = 0);
+    ~CGifButton() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = 0);
@@ -38,6 +39,8 @@ public:
     int PushedId() const { return mPushedId; }
     int DisabledId() const { return mDisabledId; }
     int FourthId() const { return mFourthId; }
+    // Held down by the mouse (it shows pushed only while the pointer is
+    // over it).
     bool IsPushed() const { return mPushed; }
     // The face a paint draws now.
     const CPictureImage& CurrentImage() const;
@@ -50,7 +53,10 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void Click();
 
     CPictureImage mNormal;
     CPictureImage mPushedImage;
@@ -62,4 +68,5 @@ private:
     int mFourthId = -1;
     bool mUseDisabled = false;
     bool mPushed = false;
+    bool mPointerInside = false;
 };

@@ -16,12 +16,20 @@ std::vector<std::string> CTipLayout::Lines(std::string_view text) {
 }
 
 CTipLayout::Rect CTipLayout::Place(int cursorX, int cursorY, int controlTop, int controlBottom, int textExtent,
-                                   int lineCount, int lineHeight, int screenWidth) {
+                                   int lineCount, int lineHeight, const Screen& screen) {
     const int width = textExtent + 2;
     const int height = lineCount * lineHeight + 4;
-    const bool lowerHalf = cursorY > (controlTop + controlBottom) / 2;
+    const int screenBottom = screen.top + screen.height;
+    const bool fitsAbove = controlTop - height >= screen.top;
+    const bool fitsBelow = controlBottom + height <= screenBottom;
+    bool above = cursorY > (controlTop + controlBottom) / 2;
+    if (above && !fitsAbove && fitsBelow) {
+        above = false;
+    } else if (!above && !fitsBelow && fitsAbove) {
+        above = true;
+    }
     Rect r;
-    if (lowerHalf) {
+    if (above) {
         r.bottom = controlTop;
         r.top = r.bottom - height;
     } else {
@@ -30,8 +38,14 @@ CTipLayout::Rect CTipLayout::Place(int cursorX, int cursorY, int controlTop, int
     }
     r.left = cursorX;
     r.right = r.left + width + 20;
-    if (r.right > screenWidth - 25) {
-        const int shift = screenWidth - r.right - 25;
+    const int screenRight = screen.left + screen.width;
+    if (r.right > screenRight - 25) {
+        const int shift = screenRight - r.right - 25;
+        r.left += shift;
+        r.right += shift;
+    }
+    if (r.left < screen.left) {
+        const int shift = screen.left - r.left;
         r.left += shift;
         r.right += shift;
     }

@@ -6,6 +6,7 @@
 #include <wx/display.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "controls/CTipLayout.h"
 
@@ -132,9 +133,35 @@ void CToolTipCtrlEx::OnControlDestroyed(wxWindowDestroyEvent& event) {
     }
 }
 
+// A tool that a modal dialog disabled, or whose window was hidden, gets
+// no leave event: the tip would stay on the screen, over the dialog or
+// where the window was. So a shown tip watches its tool, and a pending one
+// shows only for a tool still in use.
+bool CToolTipCtrlEx::Usable(const wxWindow& control) {
+    return control.IsEnabled() && control.IsShownOnScreen();
+}
+
+bool CToolTipCtrlEx::StillWanted() const {
+    if (mShownFor == nullptr || !Usable(*mShownFor)) {
+        return false;
+    }
+    const wxPoint pointer = wxGetMousePosition();
+    if (!mShownFor->GetScreenRect().Contains(pointer)) {
+        return false;
+    }
+    const Tool* tool = ToolAt(mShownFor, mShownFor->ScreenToClient(pointer));
+    return tool != nullptr && tool->text == mText;
+}
+
 void CToolTipCtrlEx::OnTimer(wxTimerEvent&) {
     if (mPending != nullptr) {
-        ShowTipAt(mPending, mPendingPoint);
+        if (Usable(*mPending)) {
+            ShowTipAt(mPending, mPendingPoint);
+        } else {
+            Pop();
+        }
+    } else if (IsShown() && !StillWanted()) {
+        Pop();
     }
 }
 
@@ -166,12 +193,14 @@ bool CToolTipCtrlEx::ShowTipAt(wxWindow* control, const wxPoint& point) {
     const wxPoint cursor = control->ClientToScreen(point);
     const wxRect area = control->GetScreenRect();
     const int display = wxDisplay::GetFromWindow(control);
-    const int screenWidth = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry().width;
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
     const auto r = CTipLayout::Place(cursor.x, cursor.y, area.GetTop(), area.GetBottom() + 1, extent,
-                                     static_cast<int>(lines.size()), measure.GetCharHeight(), screenWidth);
+                                     static_cast<int>(lines.size()), measure.GetCharHeight(),
+                                     {screen.x, screen.y, screen.width, screen.height});
     SetSize(r.left, r.top, r.Width(), r.Height());
     Show();
     Refresh();
+    mTimer.Start(kWatchMs);
     return true;
 }
 

@@ -19,6 +19,9 @@ public:
     static constexpr int kStripWidth = 15;
     // How long the mouse rests on a tool before its tip shows.
     static constexpr int kInitialDelayMs = 500;
+    // How often a shown tip checks that its tool is still under the mouse
+    // and usable.
+    static constexpr int kWatchMs = 200;
 
     CToolTipCtrlEx();
     ~CToolTipCtrlEx() override;
@@ -55,6 +58,8 @@ private:
         std::string text;
     };
     const Tool* ToolAt(wxWindow* control, const wxPoint& point) const;
+    static bool Usable(const wxWindow& control);
+    bool StillWanted() const;
     void Watch(wxWindow* control);
     void OnMotion(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);

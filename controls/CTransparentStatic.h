@@ -21,6 +21,9 @@ public:
 
     platform::DWORD StaticStyle() const { return mStaticStyle; }
 
+    // A static: Tab passes it by (it shows no focus and takes no keys).
+    bool AcceptsFocus() const override { return false; }
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftUp(wxMouseEvent& event);

@@ -11,6 +11,7 @@ CGifButton::CGifButton(wxWindow* parent, wxWindowID id, const wxPoint& pos)
     Bind(wxEVT_LEFT_DOWN, &CGifButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CGifButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CGifButton::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &CGifButton::OnMotion, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CGifButton::OnCaptureLost, this);
     Bind(wxEVT_KEY_DOWN, &CGifButton::OnKeyDown, this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
@@ -64,7 +65,7 @@ const CPictureImage& CGifButton::CurrentFace() const {
         mDisabledMissing = true;
         return mNormal;
     }
-    return mPressed ? mPressedFace : mNormal;
+    return mPressed && mPointerInside ? mPressedFace : mNormal;
 }
 
 wxSize CGifButton::DoGetBestSize() const {
@@ -86,6 +87,7 @@ void CGifButton::OnPaint(wxPaintEvent&) {
 void CGifButton::OnLeftDown(wxMouseEvent&) {
     if (!IsEnabled()) return;
     mPressed = true;
+    mPointerInside = true;
     if (!HasCapture()) CaptureMouse();
     Refresh(false);
 }
@@ -96,6 +98,17 @@ void CGifButton::OnLeftUp(wxMouseEvent& event) {
     if (HasCapture()) ReleaseMouse();
     Refresh(false);
     if (wxRect(GetClientSize()).Contains(event.GetPosition())) Click();
+}
+
+// A held button looks pressed only while the pointer is over it, as a
+// release there is what clicks it.
+void CGifButton::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    if (!mPressed) return;
+    const bool inside = wxRect(GetClientSize()).Contains(event.GetPosition());
+    if (inside == mPointerInside) return;
+    mPointerInside = inside;
+    Refresh(false);
 }
 
 void CGifButton::OnCaptureLost(wxMouseCaptureLostEvent&) {

@@ -1,7 +1,7 @@
 #pragma once
 // The wizard's picture push button: a normal, a pressed and a disabled face
 // from named "GIF" resources. It shows the pressed face while held down
-// (there is no hover face), takes the normal face's size, and sends
+// with the pointer over it (there is no hover face), takes the normal face's size, and sends
 // wxEVT_BUTTON with its id when clicked, or when Space or Enter is pressed
 // while it has the keyboard.
 
@@ -30,6 +30,8 @@ public:
     const std::string& NormalName() const { return mNormalName; }
     const std::string& PressedName() const { return mPressedName; }
     const std::string& DisabledName() const { return mDisabledName; }
+    // Held down by the mouse (it shows the pressed face only while the
+    // pointer is over it).
     bool IsPressed() const { return mPressed; }
     // The face a paint draws now.
     const CPictureImage& CurrentFace() const;
@@ -44,6 +46,7 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);
 
@@ -55,6 +58,7 @@ private:
     std::string mDisabledName;
     mutable bool mDisabledMissing = false;
     bool mPressed = false;
+    bool mPointerInside = false;
 };
 
 }  // namespace wizard

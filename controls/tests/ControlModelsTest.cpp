@@ -17,6 +17,8 @@ class CColourLabelModelTest : public kvtest::RootedTest {};
 class CStaticTextFlagsTest : public kvtest::RootedTest {};
 class CRoundGroupBoxLayoutTest : public kvtest::RootedTest {};
 
+constexpr CTipLayout::Screen kScreen{0, 0, 1024, 768};
+
 TEST_F(CTipLayoutTest, SplitsAtLineBreaksAndDropsCarriageReturns) {
     EXPECT_EQ((std::vector<std::string>{"one"}), CTipLayout::Lines("one"));
     EXPECT_EQ((std::vector<std::string>{"one", "two", ""}), CTipLayout::Lines("one\r\ntwo\n"));
@@ -25,10 +27,10 @@ TEST_F(CTipLayoutTest, SplitsAtLineBreaksAndDropsCarriageReturns) {
 
 TEST_F(CTipLayoutTest, ShowsAboveFromLowerHalfAndBelowFromUpperHalf) {
     // control from y 100 to 140; three lines of 13 pixels: 43 high
-    const auto above = CTipLayout::Place(50, 130, 100, 140, 80, 3, 13, 1024);
+    const auto above = CTipLayout::Place(50, 130, 100, 140, 80, 3, 13, kScreen);
     EXPECT_EQ(100, above.bottom);
     EXPECT_EQ(57, above.top);
-    const auto below = CTipLayout::Place(50, 110, 100, 140, 80, 3, 13, 1024);
+    const auto below = CTipLayout::Place(50, 110, 100, 140, 80, 3, 13, kScreen);
     EXPECT_EQ(140, below.top);
     EXPECT_EQ(183, below.bottom);
     EXPECT_EQ(50, below.left);
@@ -36,11 +38,41 @@ TEST_F(CTipLayoutTest, ShowsAboveFromLowerHalfAndBelowFromUpperHalf) {
 }
 
 TEST_F(CTipLayoutTest, KeepsTwentyFivePixelsInsideTheRightEdge) {
-    const auto r = CTipLayout::Place(950, 110, 100, 140, 200, 1, 13, 1024);
+    const auto r = CTipLayout::Place(950, 110, 100, 140, 200, 1, 13, kScreen);
     EXPECT_EQ(1024 - 25, r.right);
     EXPECT_EQ(222, r.Width());
-    const auto inside = CTipLayout::Place(10, 110, 100, 140, 200, 1, 13, 1024);
+    const auto inside = CTipLayout::Place(10, 110, 100, 140, 200, 1, 13, kScreen);
     EXPECT_EQ(10, inside.left);
+}
+
+// A tip that would leave the screen at the top or the bottom goes to the
+// other side of its control when it fits there; one that fits nowhere keeps
+// its side. A wide tip near the left edge still starts on the screen.
+TEST_F(CTipLayoutTest, KeepsTheTipOnTheScreenNearEveryEdge) {
+    struct Case {
+        const char* what;
+        int cursorX, cursorY, controlTop, controlBottom, extent;
+        CTipLayout::Screen screen;
+        int left, top;
+    };
+    // one line of 13 pixels: 17 high; extent 80: 102 wide
+    const Case cases[] = {
+        {"upper half at the bottom edge: above", 50, 752, 750, 768, 80, kScreen, 50, 733},
+        {"upper half, bottom edge of a screen below another", 50, 1520, 1518, 1536, 80, {0, 768, 1024, 768}, 50, 1501},
+        {"lower half at the top edge: below", 50, 14, 0, 16, 80, kScreen, 50, 16},
+        {"lower half, control partly above the screen", 50, 5, -10, 8, 80, kScreen, 50, 8},
+        {"fits on neither side: keeps its side", 50, 100, 10, 760, 80, kScreen, 50, 760},
+        {"wider than the screen: starts at its left", 300, 110, 100, 140, 1100, kScreen, 0, 140},
+        {"screen right of another", 1030, 110, 100, 140, 80, {1024, 0, 800, 600}, 1030, 140},
+        {"right edge of a screen right of another", 1790, 110, 100, 140, 80, {1024, 0, 800, 600}, 1824 - 25 - 102, 140},
+    };
+    for (const Case& c : cases) {
+        const auto r = CTipLayout::Place(c.cursorX, c.cursorY, c.controlTop, c.controlBottom, c.extent, 1, 13, c.screen);
+        EXPECT_EQ(c.left, r.left) << c.what;
+        EXPECT_EQ(c.top, r.top) << c.what;
+        EXPECT_EQ(17, r.Height()) << c.what;
+        EXPECT_EQ(c.extent + 22, r.Width()) << c.what;
+    }
 }
 
 TEST_F(CSortRowsTest, SortsByColumnBytewiseAndKeepsWhatRowsCarry) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/mstream.h>
 #include <wx/timer.h>
@@ -10,9 +12,11 @@
 #include <vector>
 
 #include "CXServer.h"
+#include "ControlLayout.h"
 #include "GifBytes.h"
 #include "GuiTest.h"
 #include "RealInput.h"
+#include "ScreenCheck.h"
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CColourLabel.h"
 #include "controls/CGifButton.h"
@@ -260,6 +264,201 @@ TEST_F(ControlsGuiTest, TooltipSitsAboveOrBelowTheControlUnderTheMouse) {
     tip->Activate(false);
     EXPECT_EQ("", tip->CurrentText());
     EXPECT_FALSE(tip->ShowTipAt(control, wxPoint(10, 5)));
+}
+
+// What the X server shows of a tip: nothing while its window is not
+// viewable.
+kvtest::SXWindow TipOnScreen(const CToolTipCtrlEx& tip) {
+    const std::uint32_t id = kvtest::XWindowOf(tip);
+    return id == 0 ? kvtest::SXWindow{} : kvtest::CXServer().Window(id);
+}
+
+// A user who rests the mouse on a control at an edge of the screen reads
+// the whole tip there, beside the control, and it goes when the mouse
+// leaves. The frame is moved so that the control touches each edge.
+TEST_F(ControlsGuiTest, RestingMouseShowsTheWholeTipOnTheScreenAtEveryEdge) {
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const wxSize controlSize(100, 40);
+    auto* control = new wxWindow(frame, wxID_ANY, wxPoint(200, 150), controlSize);
+    auto* tip = new CToolTipCtrlEx();
+    ASSERT_TRUE(tip->Create(frame));
+    tip->AddTool(control, "Apply new settings\r\nNote,  You must click apply for your new settings to take effect.");
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::OnScreen(*frame).width > 0; }));
+
+    struct Case {
+        const char* edge;
+        wxPoint controlAt;  // where the control goes on the screen
+        wxPoint mouse;      // in the control
+    };
+    const int right = screen.GetRight() + 1 - controlSize.x;
+    const int bottom = screen.GetBottom() + 1 - controlSize.y;
+    const Case cases[] = {
+        {"bottom, mouse in the upper half", {300, bottom}, {10, 5}},
+        {"top, mouse in the lower half", {300, 0}, {10, 35}},
+        {"right, mouse in the upper half", {right, 300}, {90, 5}},
+        {"bottom right corner", {right, bottom}, {90, 5}},
+    };
+    for (const Case& c : cases) {
+        frame->Move(c.controlAt - control->GetPosition());
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::OnScreen(*control).GetPosition() == c.controlAt; }))
+            << c.edge;
+        const wxRect at = kvtest::OnScreen(*control);
+        kvtest::MoveOnScreen(at.GetPosition() + c.mouse);
+        kvtest::PumpUi(20ms);
+        kvtest::MoveOnScreen(at.GetPosition() + c.mouse + wxPoint(1, 0));
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] { return TipOnScreen(*tip).viewable; }, 3s)) << c.edge;
+        const kvtest::SScreenRect shown = TipOnScreen(*tip).onRoot;
+        const kvtest::SScreenRect whole{screen.x, screen.y, screen.width, screen.height};
+        EXPECT_TRUE(whole.Contains(shown)) << c.edge << ": the tip at " << shown.x << "," << shown.y << " "
+                                           << shown.width << "x" << shown.height;
+        EXPECT_FALSE(shown.Overlaps({at.x, at.y, at.width, at.height})) << c.edge << ": beside the control";
+        EXPECT_TRUE(shown.Bottom() == at.y || shown.y == at.GetBottom() + 1) << c.edge << ": touching it";
+
+        kvtest::MoveOnScreen(at.GetPosition() - wxPoint(150, 0));
+        EXPECT_TRUE(kvtest::PumpUiUntil([&] { return !TipOnScreen(*tip).viewable; }, 3s)) << c.edge;
+    }
+}
+
+// The pixels the X server shows inside a control.
+std::vector<unsigned char> ShownPixels(const wxWindow& control) {
+    const wxRect at = kvtest::OnScreen(control);
+    return kvtest::CXServer().Capture({at.x, at.y, at.width, at.height}).rgb;
+}
+
+// A held picture button looks pushed while the pointer is over it, and
+// not while the user has dragged it off, where a release does not click.
+TEST_F(ControlsGuiTest, HeldGifButtonLooksPushedOnlyWhileThePointerIsOverIt) {
+    auto* button = new CGifButton(frame, 1138, wxPoint(10, 10));
+    ASSERT_EQ(platform::S_OK, button->SetImages(502, 506));
+    int clicks = 0;
+    frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 1138; });
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::OnScreen(*frame).width > 0; }));
+    kvtest::PumpUi(100ms);
+    const std::vector<unsigned char> normal = ShownPixels(*button);
+    const wxRect at = kvtest::OnScreen(*button);
+    const wxPoint inside = at.GetPosition() + wxPoint(5, 5);
+    const wxPoint outside = at.GetPosition() + wxPoint(at.width + 40, 5);
+
+    kvtest::PressOnScreen(inside);
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return ShownPixels(*button) != normal; })) << "pushed while over it";
+    kvtest::MoveOnScreen(outside - wxPoint(20, 0));
+    kvtest::PumpUi(20ms);
+    kvtest::MoveOnScreen(outside);
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return ShownPixels(*button) == normal; })) << "dragged off: not pushed";
+    kvtest::MoveOnScreen(inside + wxPoint(1, 0));
+    kvtest::PumpUi(20ms);
+    kvtest::MoveOnScreen(inside + wxPoint(2, 0));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return ShownPixels(*button) != normal; })) << "back over it: pushed";
+    kvtest::MoveOnScreen(outside);
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return ShownPixels(*button) == normal; }));
+    kvtest::ReleaseOnScreen();
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return !button->IsPushed(); }));
+    kvtest::PumpUi(50ms);
+    EXPECT_EQ(0, clicks) << "released off it";
+    EXPECT_EQ(normal, ShownPixels(*button));
+}
+
+// A page that goes while one of its buttons is held down (the page
+// switched under the user's hand) leaves the pointer to the rest of the
+// program: the toolkit warned of a crash to come, and the next press went
+// to a window that was gone.
+TEST_F(ControlsGuiTest, GifButtonDestroyedWhileHeldGivesThePointerBack) {
+    auto* button = new CGifButton(frame, 1138, wxPoint(10, 10));
+    ASSERT_EQ(platform::S_OK, button->SetImages(502, 506));
+    auto* other = new CGifButton(frame, 1139, wxPoint(10, 100));
+    ASSERT_EQ(platform::S_OK, other->SetImages(502, 506));
+    int clicks = 0;
+    frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 1139; });
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::OnScreen(*frame).width > 0; }));
+    kvtest::PumpUi(50ms);
+    const wxRect otherAt = kvtest::OnScreen(*other);
+    kvtest::PressOnScreen(kvtest::OnScreen(*button).GetPosition() + wxPoint(5, 5));
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return button->IsPushed(); }));
+    button->Destroy();
+    kvtest::PumpUi(50ms);
+    kvtest::ReleaseOnScreen();
+    kvtest::PumpUi(50ms);
+    kvtest::ClickOnScreen(otherAt.GetPosition() + wxPoint(5, 5));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return clicks == 1; }));
+}
+
+// A tip goes when its control stops being in use under the resting mouse:
+// disabled, its window hidden, or a modal dialog opened over the program
+// (no leave event comes then, and the tip stayed over the dialog while the
+// mouse moved on).
+TEST_F(ControlsGuiTest, TipGoesWhenItsControlIsNoLongerInUse) {
+    auto* control = new wxWindow(frame, wxID_ANY, wxPoint(50, 150), wxSize(100, 40));
+    auto* tip = new CToolTipCtrlEx();
+    ASSERT_TRUE(tip->Create(frame));
+    tip->AddTool(control, "Select to show balloon notifications, indicating the status of Kavelin.");
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*frame));
+    const auto restOnControl = [&] {
+        const wxRect at = kvtest::OnScreen(*control);
+        kvtest::MoveOnScreen(at.GetPosition() + wxPoint(10, 5));
+        kvtest::PumpUi(20ms);
+        kvtest::MoveOnScreen(at.GetPosition() + wxPoint(11, 5));
+        return kvtest::PumpUiUntil([&] { return TipOnScreen(*tip).viewable; }, 3s);
+    };
+
+    ASSERT_TRUE(restOnControl());
+    control->Disable();
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return !TipOnScreen(*tip).viewable; }, 2s)) << "control disabled";
+    control->Enable();
+
+    ASSERT_TRUE(restOnControl());
+    frame->Hide();
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return !TipOnScreen(*tip).viewable; }, 2s)) << "window hidden";
+    frame->Show();
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*frame));
+
+    ASSERT_TRUE(restOnControl());
+    wxDialog dialog(nullptr, wxID_ANY, "integration", wxPoint(700, 100), wxSize(300, 200));
+    bool shownOverDialog = true;
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++ticks;
+        if (ticks == 5) kvtest::MoveOnScreen(wxPoint(800, 150));
+        if (ticks == 6) kvtest::MoveOnScreen(wxPoint(810, 160));
+        if (ticks < 40) return;
+        timer.Stop();
+        shownOverDialog = TipOnScreen(*tip).viewable;
+        dialog.EndModal(0);
+    });
+    timer.Start(20);
+    dialog.ShowModal();
+    EXPECT_FALSE(shownOverDialog) << "a modal dialog opened";
+}
+
+// A picture button that has the keyboard (Tab reaches it) is pressed by
+// Space or Enter, only while enabled and by no other key.
+TEST_F(ControlsGuiTest, GifButtonThatHasTheKeyboardClicksOnSpaceOrEnter) {
+    struct Key {
+        unsigned keysym;
+        int clicks;
+    };
+    constexpr Key kKeys[] = {{0x20, 1}, {0xff0d, 1}, {0xff8d, 1}, {0x61, 0}};
+    auto* button = new CGifButton(frame, 1138, wxPoint(10, 10));
+    ASSERT_EQ(platform::S_OK, button->SetImages(502, 506));
+    int clicks = 0;
+    frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 1138; });
+    // The frame gets the keyboard from the pointer, the button from the frame.
+    kvtest::ClickOnScreen(kvtest::OnScreen(*frame).GetPosition() + wxPoint(300, 300));
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] {
+        button->SetFocus();
+        return button->HasFocus();
+    }));
+    for (const Key& key : kKeys) {
+        clicks = 0;
+        kvtest::PressKeyOnScreen(key.keysym);
+        kvtest::PumpUiUntil([&] { return clicks > 0; }, 300ms);
+        EXPECT_EQ(key.clicks, clicks) << std::hex << key.keysym;
+    }
+    button->Disable();
+    clicks = 0;
+    kvtest::PressKeyOnScreen(0x20);
+    kvtest::PumpUi(200ms);
+    EXPECT_EQ(0, clicks) << "a disabled button does not click";
 }
 
 TEST_F(ControlsGuiTest, SortListSortsAscendingOnEveryClickAndRenumbers) {

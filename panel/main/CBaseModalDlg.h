@@ -1,7 +1,7 @@
 #pragma once
 // The base of the control panel's modal dialogs (the main window and the
 // dialogs pages open). Cancel ends the dialog with result 0; closing the
-// window is a cancel.
+// window and Escape are a cancel.
 
 #include <wx/dialog.h>
 
@@ -18,4 +18,7 @@ public:
 
 protected:
     void OnCancel() override;
+    // Whether Escape is the cancel command; the main window, whose cancel
+    // ends the panel, keeps it off.
+    virtual bool EscapeCancels() const { return true; }
 };

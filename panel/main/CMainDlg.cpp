@@ -123,7 +123,7 @@ void CMainDlg::BuildControls() {
         auto* control =
             new CAnimatedGifStatic(this, place.id, DuPoint(place.x, place.y), DuSize(place.cx, place.cy));
         const int id = place.id;
-        control->Bind(wxEVT_LEFT_UP, [this, id](wxMouseEvent&) { OnControlClicked(id); });
+        control->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { OnControlClicked(id); });
         if (id == IDC_APPLY) m_pApply = control;
         else if (id == IDC_CLOSE) m_pClose = control;
         else if (auto tab = CMainDlgModel::TabOfControl(id)) m_TabControls[static_cast<std::size_t>(*tab)] = control;

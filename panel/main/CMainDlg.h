@@ -71,6 +71,9 @@ public:
     // settings back; the engine goes on. True: the session may end.
     bool OnQueryEndSession();
 
+protected:
+    bool EscapeCancels() const override { return false; }
+
 private:
     bool OnInitDialog() override;
     void BuildControls();

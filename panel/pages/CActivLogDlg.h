@@ -41,7 +41,7 @@ protected:
         auto* clear = new CAnimatedGifStatic(this, IDC_CLEAR_VIEW, DuPoint(200, 168));
         clear->LoadFromResource(IDR_CLEAR_VIEW);
         clear->Draw();
-        clear->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { OnClear(); });
+        clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClear(); });
 
         m_pTip = new CToolTipCtrlEx();
         m_pTip->Create(this);

@@ -17,7 +17,7 @@ bool CAnalyzerDlg::OnInitDialog() {
     PlaceRow(DuX(4), DuY(176) + 10, {label, m_pTimeOut});
     CEditFilter::DigitsOnly(*m_pTimeOut);
     m_pStart = new CAnimatedGifStatic(this, IDC_ANALYZER_START, DuPoint(212, 174));
-    m_pStart->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { OnStartStop(); });
+    m_pStart->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStartStop(); });
 
     MakeModel(CEngineWorker::Analyzer(), CBaseServer::mAnalyzerThread.GetConfig());
     AddTips({m_pList, m_pLog, m_pStart, m_pTimeOut});

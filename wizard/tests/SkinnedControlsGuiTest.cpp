@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include <wx/frame.h>
 
+#include "CXServer.h"
 #include "GuiTest.h"
 #include "RealInput.h"
 #include "ScreenCheck.h"
@@ -73,11 +75,16 @@ TEST_F(SkinnedControlsTest, ButtonShowsPressedFaceWhileHeldAndClicksOnReleaseIns
     const wxRect at = kvtest::OnScreen(*button);
     const wxPoint inside = at.GetPosition() + wxPoint(5, 5);
     EXPECT_TRUE(SameImage(button->CurrentFace(), normal));
+    const std::vector<unsigned char> normalShown = kvtest::CXServer().Capture({at.x, at.y, at.width, at.height}).rgb;
     kvtest::PressOnScreen(inside);
     ASSERT_TRUE(kvtest::PumpUiUntil([&] { return button->IsPressed(); }));
     EXPECT_TRUE(SameImage(button->CurrentFace(), pressed));
+    const auto shown = [&] { return kvtest::CXServer().Capture({at.x, at.y, at.width, at.height}).rgb; };
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return shown() != normalShown; })) << "held: the pressed face";
+    kvtest::MoveOnScreen(at.GetPosition() + wxPoint(100, 5));
+    kvtest::PumpUi(std::chrono::milliseconds(20));
     kvtest::MoveOnScreen(at.GetPosition() + wxPoint(200, 5));
-    kvtest::PumpUi(std::chrono::milliseconds(50));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return shown() == normalShown; })) << "dragged off: the normal face";
     kvtest::ReleaseOnScreen();
     ASSERT_TRUE(kvtest::PumpUiUntil([&] { return !button->IsPressed(); }));
     EXPECT_EQ(clicks, 0) << "released outside: no click";

@@ -6,6 +6,8 @@
 #include "FakePage.h"
 #include "GuiTest.h"
 #include "MainDlgTest.h"
+#include "RealInput.h"
+#include "ScreenCheck.h"
 #include "controls/CToolTipCtrlEx.h"
 #include "panel/main/CMainDlg.h"
 #include "panel/main/MainDlgIds.h"
@@ -182,6 +184,39 @@ TEST_F(MainWindowTest, CaptionStripHidesToTheTrayAndExits) {
     EXPECT_EQ(Count(host_.log(), "SetShuttingDown(true)"), 1);
     EXPECT_EQ(Count(host_.log(), "RestoreConfiguration"), 0) << "restored 200 ms later";
     EXPECT_TRUE(kvtest::PumpUiUntil([&] { return Count(host_.log(), "RestoreConfiguration") == 1; }, 2s));
+}
+
+// A user who presses on a picture, changes their mind and lets go
+// elsewhere has not clicked it: Close ended the panel, Apply applied, a tab
+// switched the page. A press and release on it still clicks.
+TEST_F(MainWindowTest, PressOnAPictureReleasedOffItDoesNothing) {
+    PageCounts counts;
+    FakePages pages({IDD_PROXY_PAGE}, counts);
+    host_.GetSettings().getPrivacySettings()->mEnableIPShielding = 0;
+    dialog_->SetModified(true, 0);
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*dialog_));
+    for (const int control : {IDC_CLOSE, IDC_APPLY, IDC_TAB_PROXY}) {
+        const wxRect at = kvtest::OnScreen(*dialog_->FindWindow(control));
+        const wxPoint from(at.x + 10, at.y + at.height / 2);
+        kvtest::PressOnScreen(from);
+        kvtest::PumpUi(50ms);
+        kvtest::MoveOnScreen(from + wxPoint(at.width, 0));
+        kvtest::PumpUi(50ms);
+        kvtest::MoveOnScreen(from + wxPoint(at.width + 100, 0));
+        kvtest::PumpUi(50ms);
+        kvtest::ReleaseOnScreen();
+        kvtest::PumpUi(300ms);
+        EXPECT_EQ(Count(host_.log(), "SetShuttingDown(true)"), 0) << control;
+        EXPECT_EQ(Count(host_.log(), "ApplySettings"), 0) << control;
+        EXPECT_EQ(dialog_->Model().CurrentTab(), 0) << control;
+        EXPECT_EQ(counts.made, 0) << control;
+    }
+    kvtest::ClickOnScreen(*dialog_->FindWindow(IDC_TAB_PROXY));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return dialog_->Model().CurrentTab() == 3 && counts.made == 1; }));
+    kvtest::ClickOnScreen(*dialog_->FindWindow(IDC_APPLY));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return Count(host_.log(), "ApplySettings") == 1; }));
+    kvtest::ClickOnScreen(*dialog_->FindWindow(IDC_CLOSE));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return Count(host_.log(), "SetShuttingDown(true)") == 1; }));
 }
 
 TEST_F(MainWindowTest, EndOfSessionGivesTheBrowserItsSettingsAndKeepsTheEngine) {

@@ -93,6 +93,33 @@ TEST_F(PagesGuiTest, ActivityTabOpensOnProgramsAndItsZonesSwitchSubPages) {
     page->Destroy();
 }
 
+// The clear picture under a log clears it on a click, and not when the
+// user presses on it and lets go elsewhere.
+TEST_F(PagesGuiTest, ClearPictureReleasedOffItKeepsTheLog) {
+    CBaseServer::m_ProgLog.ClearProgLog();
+    CBaseServer::m_ProgLog.UpdateProgLog(kIeRequest);
+    auto* programs = Make<CActivProgDlg>(IDD_ACTIV_PROG);
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return programs->List()->GetItemCount() == 1; }, 2s));
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*frame_));
+    wxWindow* clear = programs->FindWindow(IDC_CLEAR_VIEW);
+    ASSERT_NE(clear, nullptr);
+    const wxRect at = kvtest::OnScreen(*clear);
+    const wxPoint from(at.x + 5, at.y + at.height / 2);
+    kvtest::PressOnScreen(from);
+    kvtest::PumpUi(50ms);
+    kvtest::MoveOnScreen(from - wxPoint(60, 0));
+    kvtest::PumpUi(50ms);
+    kvtest::MoveOnScreen(from - wxPoint(120, 0));
+    kvtest::PumpUi(50ms);
+    kvtest::ReleaseOnScreen();
+    kvtest::PumpUi(300ms);
+    EXPECT_EQ(programs->List()->GetItemCount(), 1) << "released off the picture";
+    kvtest::ClickOnScreen(*clear);
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return programs->List()->GetItemCount() == 0; }, 2s));
+    programs->Destroy();
+    CBaseServer::m_ProgLog.ClearProgLog();
+}
+
 // The program list sorts by its columns; the chain page's controls are on
 // white; the logs 1133 and 1175 are on white.
 TEST_F(PagesGuiTest, ProgramListSortsAndTheLogPagesHaveTheirColours) {

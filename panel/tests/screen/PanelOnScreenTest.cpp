@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CXServer.h"
+#include "ControlLayout.h"
 #include "GuiTest.h"
 #include "RealInput.h"
 #include "ScreenCheck.h"
 #include "Screenshot.h"
 #include "TestHost.h"
+#include "controls/CAnimatedGifStatic.h"
 #include "controls/CTransparentStatic.h"
 #include "panel/main/CMainDlg.h"
 #include "panel/main/MainDlgIds.h"
@@ -130,6 +133,31 @@ protected:
         dialog.ShowModal();
     }
 
+    // Runs a dialog modally as its page does and, once the X server shows
+    // it, presses Escape on it as the user would; the dialog's answer, or
+    // kStillOpen when it was still open a while later.
+    static constexpr int kStillOpen = 77;
+    int EscapeFrom(CBaseModalDlg& dialog) {
+        int ticks = 0;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            ++ticks;
+            if (ticks == 15) {
+                // The dialog gets the keyboard from the pointer, on a spot of
+                // its own body.
+                const wxRect at = kvtest::OnScreen(dialog);
+                kvtest::ClickOnScreen(at.GetPosition() + wxPoint(at.width / 2, 4));
+            } else if (ticks == 25) {
+                kvtest::PressKeyOnScreen(0xff1b);
+            } else if (ticks == 100) {
+                timer.Stop();
+                dialog.EndModal(kStillOpen);
+            }
+        });
+        timer.Start(20);
+        return dialog.ShowModal();
+    }
+
     coretest::TestHost host_;
     CMainDlg* main_ = nullptr;
     int enabledFields_ = 0;
@@ -167,6 +195,78 @@ TEST_F(PanelOnScreenTest, EveryPageShowsAllOfItself) {
     // proxy's, the page title's): the colour check saw both.
     EXPECT_GT(enabledFields_, 0);
     EXPECT_GT(disabledFields_, 0);
+}
+
+// Tab walks the controls that take keys: the pictures and click zones are
+// statics, which the keyboard never lands on (it showed no mark there and
+// Space did nothing), and the picture buttons are reached.
+TEST_F(PanelOnScreenTest, TabWalksOnlyControlsThatTakeKeys) {
+    struct Page {
+        int tab;
+        std::vector<int> reached;
+    };
+    const Page pages[] = {
+        {IDC_TAB_GENERAL, {IDC_START_STOP, IDC_AUTO_CONFIG}},
+        {IDC_TAB_ADVANCED, {}},
+        {IDC_TAB_PROXY, {}},
+        {IDC_TAB_ACTIVITY, {}},
+    };
+    for (const Page& page : pages) {
+        Tab(page.tab);
+        // The window gets the keyboard from the pointer.
+        kvtest::ClickOnScreen(kvtest::OnScreen(*main_).GetPosition() + wxPoint(300, 30));
+        kvtest::PumpUi(100ms);
+        std::vector<int> focused;
+        for (int i = 0; i < 40; ++i) {
+            kvtest::PressKeyOnScreen(0xff09);
+            kvtest::PumpUi(30ms);
+            const wxWindow* focus = wxWindow::FindFocus();
+            if (!focus) continue;
+            focused.push_back(focus->GetId());
+            EXPECT_EQ(dynamic_cast<const CAnimatedGifStatic*>(focus), nullptr)
+                << "tab " << page.tab << ": picture " << focus->GetId() << " has the keyboard";
+            EXPECT_EQ(dynamic_cast<const CTransparentStatic*>(focus), nullptr)
+                << "tab " << page.tab << ": zone " << focus->GetId() << " has the keyboard";
+        }
+        EXPECT_FALSE(focused.empty()) << "tab " << page.tab;
+        for (const int id : page.reached) {
+            EXPECT_NE(std::find(focused.begin(), focused.end(), id), focused.end()) << "tab " << page.tab << ": " << id;
+        }
+    }
+}
+
+// Escape is the cancel of every dialog a page opens, as in any dialog:
+// it did nothing, so a keyboard user could not leave one without the mouse.
+TEST_F(PanelOnScreenTest, EscapeCancelsEveryDialogAPageOpens) {
+    {
+        CAutoConfigDlg dialog(&host_);
+        ASSERT_TRUE(dialog.Create(IDD_AUTO_CONFIG, main_, {}, wxDefaultSize, wxBORDER_NONE));
+        EXPECT_EQ(wxID_CANCEL, EscapeFrom(dialog)) << "integration";
+    }
+    {
+        CProxyAnalyzerAdvancedSettings dialog(&host_);
+        ASSERT_TRUE(dialog.Create(IDD_HUNTER_SETTINGS, main_, {}, wxDefaultSize, wxBORDER_NONE));
+        EXPECT_NE(kStillOpen, EscapeFrom(dialog)) << "hunter settings";
+    }
+    {
+        CAdServerDlg dialog(&host_);
+        ASSERT_TRUE(dialog.Create(nullptr));
+        EXPECT_NE(kStillOpen, EscapeFrom(dialog)) << "ad servers";
+    }
+    {
+        CAddFltrSrvrDlg dialog(&host_);
+        dialog.SetServerName("ads.example.com");
+        ASSERT_TRUE(dialog.Create(main_));
+        EXPECT_NE(kStillOpen, EscapeFrom(dialog)) << "add server";
+        EXPECT_NE(wxID_OK, dialog.GetReturnCode());
+    }
+    // The main window's cancel ends the panel: Escape leaves it alone.
+    kvtest::ClickOnScreen(kvtest::OnScreen(*main_).GetPosition() + wxPoint(300, 30));
+    kvtest::PumpUi(100ms);
+    kvtest::PressKeyOnScreen(0xff1b);
+    kvtest::PumpUi(300ms);
+    EXPECT_EQ(std::count(host_.log().begin(), host_.log().end(), "SetShuttingDown(true)"), 0);
+    EXPECT_TRUE(kvtest::CXServer().Window(kvtest::XWindowOf(*main_)).viewable);
 }
 
 TEST_F(PanelOnScreenTest, EveryDialogShowsAllOfItself) {

@@ -156,7 +156,7 @@ private:
 
 }  // namespace
 
-std::uint32_t XWindowOf(const wxTopLevelWindow& window) {
+std::uint32_t XWindowOf(const wxWindow& window) {
     GtkWidget* top = WidgetOf(window);
     GdkWindow* gdkWindow = top ? gtk_widget_get_window(top) : nullptr;
     if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow)) return 0;

@@ -50,8 +50,9 @@ struct SWindowLayout {
 
 SWindowLayout ReadLayout(const wxTopLevelWindow& window);
 
-// The window's X window; 0 while it has none (never shown).
-std::uint32_t XWindowOf(const wxTopLevelWindow& window);
+// The X window of a top-level window or a popup; 0 while it has none
+// (never shown).
+std::uint32_t XWindowOf(const wxWindow& window);
 
 // "wxCheckBox 'Use a proxy' (id 1012, name "check")".
 std::string Describe(const wxWindow& window);
