@@ -74,14 +74,16 @@ void CSystemTray::AddIcon() {
                                         wxString::FromUTF8(m_Model.Tip())));
 }
 
+// An icon that is up takes the other form in place: removed and added
+// again, it would be a new icon to the desktop's tray each time, and a
+// tray may keep an empty place for every icon that went before it had
+// taken it in (the relay restarts at every Apply).
 void CSystemTray::SetRunning() {
-    if (IsEnabled()) m_pIcon->RemoveIcon();
     m_Model.SetRunning();
     AddIcon();
 }
 
 void CSystemTray::SetStopped() {
-    if (IsEnabled()) m_pIcon->RemoveIcon();
     m_Model.SetStopped();
     AddIcon();
 }

@@ -69,11 +69,31 @@ private:
     pid_t pid_ = -1;
 };
 
-// The centre of an icon that a notification area has taken in, as the X
-// server places it: a viewable window carrying the embedding property
-// inside another program's window.
-std::optional<wxPoint> IconInTheTray() {
-    std::optional<wxPoint> found;
+// An icon that a notification area has taken in, as the X server places
+// it: a viewable window carrying the embedding property inside another
+// program's window. The strip is the notification area's own window.
+struct TrayIcon {
+    wxPoint centre;
+    int stripWidth = 0;
+};
+
+int TopLevelWidth(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+    for (int depth = 0; depth < 8; ++depth) {
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree) return 0;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root) break;
+        window = parent;
+    }
+    auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const int width = geometry ? geometry->width : 0;
+    std::free(geometry);
+    return width;
+}
+
+std::optional<TrayIcon> IconInTheTray() {
+    std::optional<TrayIcon> found;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
@@ -108,7 +128,8 @@ std::optional<wxPoint> IconInTheTray() {
             auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, child), nullptr);
             auto* place = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, child, root, 0, 0), nullptr);
             if (viewable && geometry && place && geometry->width > 4 && geometry->height > 4) {
-                found = wxPoint(place->dst_x + geometry->width / 2, place->dst_y + geometry->height / 2);
+                found = TrayIcon{wxPoint(place->dst_x + geometry->width / 2, place->dst_y + geometry->height / 2),
+                                 TopLevelWidth(c, root, child)};
             }
             std::free(geometry);
             std::free(place);
@@ -262,7 +283,7 @@ TEST_F(SystemTrayUiTest, OnlyADoubleClickOnTheIconInTheTrayRestoresTheOwner) {
     TrayHost host;
     CSystemTray tray;
     ASSERT_TRUE(Create(tray));
-    std::optional<wxPoint> icon;
+    std::optional<TrayIcon> icon;
     ASSERT_TRUE(kvtest::PumpUiUntil([&] { return (icon = IconInTheTray()).has_value() || !host.Running(); }, 20s) &&
                 icon)
         << "no icon in the notification area (is trayer installed?)";
@@ -274,14 +295,44 @@ TEST_F(SystemTrayUiTest, OnlyADoubleClickOnTheIconInTheTrayRestoresTheOwner) {
     owner_->Hide();
     ASSERT_TRUE(kvtest::PumpUiUntil([&] { return !ownerViewable(); }));
 
-    kvtest::ClickOnScreen(*icon);
+    kvtest::ClickOnScreen(icon->centre);
     const auto doubleClickTime = std::chrono::milliseconds(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC));
     kvtest::PumpUi(2 * doubleClickTime + 500ms);
     EXPECT_FALSE(ownerViewable()) << "one click brought the window back";
 
-    kvtest::ClickOnScreen(*icon);
-    kvtest::ClickOnScreen(*icon);
+    kvtest::ClickOnScreen(icon->centre);
+    kvtest::ClickOnScreen(icon->centre);
     EXPECT_TRUE(kvtest::PumpUiUntil(ownerViewable)) << "a double click left the window hidden";
+    tray.RemoveIcon();
+}
+
+// The relay restarts at every Apply: the icon goes to its stopped form and
+// back at once, again and again. It keeps its one place in the tray.
+TEST_F(SystemTrayUiTest, FormSwitchesKeepTheIconInItsOnePlaceInTheTray) {
+    TrayHost host;
+    CSystemTray tray;
+    ASSERT_TRUE(Create(tray));
+    std::optional<TrayIcon> before;
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return (before = IconInTheTray()).has_value() || !host.Running(); }, 20s) &&
+                before)
+        << "no icon in the notification area (is trayer installed?)";
+    // The tray sizes a new icon once it has taken it in.
+    kvtest::PumpUi(1s);
+    before = IconInTheTray();
+    ASSERT_TRUE(before.has_value());
+
+    for (int i = 0; i < 10; ++i) {
+        tray.SetStopped();
+        tray.SetRunning();
+        kvtest::PumpUi(50ms);
+    }
+    kvtest::PumpUi(1s);
+
+    const std::optional<TrayIcon> after = IconInTheTray();
+    ASSERT_TRUE(after.has_value()) << "the icon left the tray";
+    EXPECT_EQ(before->stripWidth, after->stripWidth) << "the tray keeps places for icons that went";
+    EXPECT_EQ(before->centre, after->centre);
+    EXPECT_TRUE(tray.IsEnabled());
     tray.RemoveIcon();
 }
 
