@@ -19,6 +19,9 @@ packages=(
   # clicks and keys are made by the X server (XTEST)
   libgtk-3-dev libxcb-xtest0-dev
   xvfb xauth dbus dbus-x11
+  # a small notification area, so that the tray icon tests click the icon
+  # where a desktop shows it
+  trayer
   # checks the desktop's autostart entries that the cleaner and settings write
   desktop-file-utils
   # the desktop's proxy setting that the system-browser configurator sets

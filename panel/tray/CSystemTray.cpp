@@ -2,12 +2,15 @@
 
 #include "controls/CPictureImage.h"
 
+#include <chrono>
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/notifmsg.h>
+#include <wx/settings.h>
 #include <wx/taskbar.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
@@ -30,8 +33,13 @@ void PresentBalloon(const TrayBalloon& balloon, wxWindow* owner) {
 class CTrayIconWidget : public wxTaskBarIcon {
 public:
     CTrayIconWidget(CSystemTray& tray, wxWindow* owner) : m_Tray(tray), m_pOwner(owner) {
-        Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) {
-            m_Tray.OnTrayNotification(m_Tray.m_Model.IconId(), CTrayModel::WM_LBUTTONDBLCLK);
+        Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { DoubleClick(); });
+        // A desktop tray reports each left click alone (and the toolkit
+        // turns a click left unhandled into a double click): two of them
+        // within the desktop's double-click time make the double click.
+        Bind(wxEVT_TASKBAR_LEFT_DOWN, [this](wxTaskBarIconEvent&) {
+            const auto limit = std::chrono::milliseconds(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC));
+            if (m_Tray.m_Model.TakeLeftClick(std::chrono::steady_clock::now(), limit)) DoubleClick();
         });
         Bind(wxEVT_TASKBAR_CLICK, [this](wxTaskBarIconEvent&) {
             m_Tray.OnTrayNotification(m_Tray.m_Model.IconId(), CTrayModel::WM_RBUTTONUP);
@@ -41,6 +49,8 @@ public:
     wxWindow* Owner() const { return m_pOwner.get(); }
 
 private:
+    void DoubleClick() { m_Tray.OnTrayNotification(m_Tray.m_Model.IconId(), CTrayModel::WM_LBUTTONDBLCLK); }
+
     CSystemTray& m_Tray;
     wxWeakRef<wxWindow> m_pOwner;
 };
@@ -64,14 +74,16 @@ void CSystemTray::AddIcon() {
                                         wxString::FromUTF8(m_Model.Tip())));
 }
 
+// An icon that is up takes the other form in place: removed and added
+// again, it would be a new icon to the desktop's tray each time, and a
+// tray may keep an empty place for every icon that went before it had
+// taken it in (the relay restarts at every Apply).
 void CSystemTray::SetRunning() {
-    if (IsEnabled()) m_pIcon->RemoveIcon();
     m_Model.SetRunning();
     AddIcon();
 }
 
 void CSystemTray::SetStopped() {
-    if (IsEnabled()) m_pIcon->RemoveIcon();
     m_Model.SetStopped();
     AddIcon();
 }

@@ -41,7 +41,8 @@ public:
     bool Create(wxWindow* owner, platform::UINT callbackMessage, std::string_view tip,
                 platform::UINT icon, platform::UINT menuId);
     // Running form (icon id 337, picture 2105) and stopped form (110, 2106):
-    // the icon is removed and added again; skipped while not enabled.
+    // the icon shows the form's picture (in place when it is up); whether
+    // that succeeded becomes the enabled flag.
     void SetRunning();
     void SetStopped();
     // Shows the balloon (title cut to 63, text to 255); false while the icon

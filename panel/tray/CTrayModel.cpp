@@ -69,6 +69,15 @@ platform::LRESULT CTrayModel::OnNotification(platform::WPARAM wParam, platform::
     return 1;
 }
 
+bool CTrayModel::TakeLeftClick(std::chrono::steady_clock::time_point at, std::chrono::milliseconds doubleClickTime) {
+    if (m_FirstClick && at >= *m_FirstClick && at - *m_FirstClick <= doubleClickTime) {
+        m_FirstClick.reset();
+        return true;
+    }
+    m_FirstClick = at;
+    return false;
+}
+
 TrayBalloon CTrayModel::MakeBalloon(std::string_view title, std::string_view text,
                                     platform::DWORD timeout) const {
     return {Cut(title, kMaxBalloonTitle), Cut(text, kMaxBalloonText), timeout};

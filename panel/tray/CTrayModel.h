@@ -4,6 +4,8 @@
 // balloon texts with their limits, and the answer to a mouse notice. The
 // icon id doubles as the id of the menu shown on a right click.
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +67,12 @@ public:
     platform::LRESULT OnNotification(platform::WPARAM wParam, platform::LPARAM lParam,
                                      eTrayAction& action) const;
 
+    // A left click on the icon at the given time: true when it is the second
+    // one within the double-click time of the first, which the pair uses up
+    // (a desktop tray reports single clicks only; one click alone does
+    // nothing).
+    bool TakeLeftClick(std::chrono::steady_clock::time_point at, std::chrono::milliseconds doubleClickTime);
+
     // The balloon as the icon shows it: title and text cut to their limits.
     TrayBalloon MakeBalloon(std::string_view title, std::string_view text,
                             platform::DWORD timeout) const;
@@ -81,4 +89,5 @@ private:
     platform::UINT m_Picture = IDI_TRAY_RUNNING;
     platform::UINT m_CallbackMessage = WM_TRAY_NOTIFY;
     std::string m_Tip;
+    std::optional<std::chrono::steady_clock::time_point> m_FirstClick;
 };

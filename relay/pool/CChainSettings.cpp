@@ -42,9 +42,11 @@ CChainSettings& CChainSettings::operator=(CSettings& settings) {
             m_ProxyChoice = PROXY_CHOICE_SINGLE;
             m_SingleProxy.Set("127.0.0.1", userPort, userType);
         }
-    } else {
-        privacy.mChainLength = 0;
     }
+    // With IP shielding off the settings keep their chain length: the chain
+    // is off through getChainLength, and a length of 0 kept there would make
+    // a chain of no hops (direct connections) once shielding is switched on
+    // again from the toolbar or the automation object.
 
     m_ListenerType = static_cast<eProxyType>(privacy.mListenerType);
     m_ChainLength = static_cast<int>(privacy.mChainLength);

@@ -27,8 +27,8 @@ public:
     virtual ~CChainSettings() = default;
 
     // Loads the chain configuration from settings, rewriting the settings'
-    // chain length (and best choice) as the load decides, and sets the
-    // proxy server's listener kind.
+    // chain length (and best choice) as the load decides while IP shielding
+    // is on, and sets the proxy server's listener kind.
     CChainSettings& operator=(CSettings& settings);
 
     // 0 while IP shielding is off in the engine's settings; else the stored

@@ -127,6 +127,37 @@ TEST_F(FilterSwitchTest, SwitchWithoutItsPageStillChangesWritesAndApplies) {
     EXPECT_EQ(1, host_->applied);
 }
 
+// The engine loads its chain configuration from its settings on every
+// apply; privacy switched off and on again from outside keeps the user's
+// chain of three hops instead of coming back as a chain of none.
+TEST_F(FilterSwitchTest, PrivacyOffAndOnAgainKeepsTheChainLength) {
+    const auto engineTakesItsSettings = [] {
+        std::lock_guard lock(CBaseServer::mSettingsCS);
+        CBaseServer::mChainSettings = CBaseServer::mSettings;
+    };
+    CSettings chain = EngineSettings();
+    CPrivacySettings& privacy = *chain.getPrivacySettings();
+    privacy.mEnableIPShielding = 1;
+    privacy.mEnableProxyChain = 1;
+    privacy.mChainLength = 3;
+    {
+        std::lock_guard lock(CBaseServer::mSettingsCS);
+        CBaseServer::mSettings = chain;
+    }
+    host_->GetSettings() = chain;
+    engineTakesItsSettings();
+
+    host_->GetFilterSwitch().StopPrivacy();
+    engineTakesItsSettings();
+    host_->GetFilterSwitch().StartPrivacy();
+    engineTakesItsSettings();
+
+    EXPECT_EQ(3u, EngineSettings().getPrivacySettings()->mChainLength);
+    EXPECT_EQ(3u, StoredSettings().getPrivacySettings()->mChainLength);
+    EXPECT_EQ(3u, host_->GetSettings().getPrivacySettings()->mChainLength);
+    EXPECT_EQ(3, CBaseServer::mChainSettings.getStoredChainLength());
+}
+
 TEST_F(FilterSwitchTest, SwitchesDoNothingWithoutALiveEngine) {
     host_->engine.live = false;
     for (const SwitchCase& c : kCases) {

@@ -2,13 +2,25 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 
+#include <fcntl.h>
 #include <glib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "CXServer.h"
+#include "ControlLayout.h"
 #include "GuiTest.h"
 #include "RealInput.h"
 #include "panel/tray/CSystemTray.h"
@@ -25,6 +37,107 @@ std::vector<std::pair<int, wxString>> Entries(const wxMenu& menu) {
                              item->GetItemLabelText());
     }
     return entries;
+}
+
+// A desktop's notification area on the test's display (trayer, in a
+// strip along the bottom edge), started and ended by the test.
+class TrayHost {
+public:
+    TrayHost() {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setpgid(0, 0);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execlp("trayer", "trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                     "--height", "32", "--transparent", "false", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~TrayHost() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    TrayHost(const TrayHost&) = delete;
+    TrayHost& operator=(const TrayHost&) = delete;
+
+    bool Running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// An icon that a notification area has taken in, as the X server places
+// it: a viewable window carrying the embedding property inside another
+// program's window. The strip is the notification area's own window.
+struct TrayIcon {
+    wxPoint centre;
+    int stripWidth = 0;
+};
+
+int TopLevelWidth(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+    for (int depth = 0; depth < 8; ++depth) {
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree) return 0;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root) break;
+        window = parent;
+    }
+    auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const int width = geometry ? geometry->width : 0;
+    std::free(geometry);
+    return width;
+}
+
+std::optional<TrayIcon> IconInTheTray() {
+    std::optional<TrayIcon> found;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return found;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    static const char kEmbedInfo[] = "_XEMBED_INFO";
+    xcb_atom_t embedInfo = XCB_ATOM_NONE;
+    if (auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kEmbedInfo - 1, kEmbedInfo), nullptr)) {
+        embedInfo = atom->atom;
+        std::free(atom);
+    }
+    std::deque<std::pair<xcb_window_t, int>> walk{{root, 0}};
+    while (!walk.empty() && !found && embedInfo != XCB_ATOM_NONE) {
+        const auto [window, depth] = walk.front();
+        walk.pop_front();
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree) continue;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            const xcb_window_t child = children[i];
+            if (depth < 4) walk.emplace_back(child, depth + 1);
+            if (window == root) continue;
+            auto* property = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, child, embedInfo, XCB_GET_PROPERTY_TYPE_ANY, 0, 2), nullptr);
+            const bool embedded = property && xcb_get_property_value_length(property) > 0;
+            std::free(property);
+            if (!embedded) continue;
+            auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, child), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, child), nullptr);
+            auto* place = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, child, root, 0, 0), nullptr);
+            if (viewable && geometry && place && geometry->width > 4 && geometry->height > 4) {
+                found = TrayIcon{wxPoint(place->dst_x + geometry->width / 2, place->dst_y + geometry->height / 2),
+                                 TopLevelWidth(c, root, child)};
+            }
+            std::free(geometry);
+            std::free(place);
+        }
+        std::free(tree);
+    }
+    xcb_disconnect(c);
+    return found;
 }
 
 class SystemTrayUiTest : public kvtest::RootedTest {
@@ -161,6 +274,66 @@ TEST_F(SystemTrayUiTest, MenuEntryChosenWhileTheOwnerRunsModallyReachesIt) {
         tray.RemoveIcon();
         kvtest::DestroyNow(dialog);
     }
+}
+
+// The user's hand on the icon in a real notification area: the desktop
+// reports each left click alone; one click leaves the hidden panel where
+// it is, a double click brings it back.
+TEST_F(SystemTrayUiTest, OnlyADoubleClickOnTheIconInTheTrayRestoresTheOwner) {
+    TrayHost host;
+    CSystemTray tray;
+    ASSERT_TRUE(Create(tray));
+    std::optional<TrayIcon> icon;
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return (icon = IconInTheTray()).has_value() || !host.Running(); }, 20s) &&
+                icon)
+        << "no icon in the notification area (is trayer installed?)";
+    owner_->Show();
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::ReadLayout(*owner_).xWindow != 0; }));
+    const std::uint32_t ownerWindow = kvtest::ReadLayout(*owner_).xWindow;
+    const auto ownerViewable = [&] { return kvtest::CXServer().Window(ownerWindow).viewable; };
+    ASSERT_TRUE(kvtest::PumpUiUntil(ownerViewable));
+    owner_->Hide();
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return !ownerViewable(); }));
+
+    kvtest::ClickOnScreen(icon->centre);
+    const auto doubleClickTime = std::chrono::milliseconds(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC));
+    kvtest::PumpUi(2 * doubleClickTime + 500ms);
+    EXPECT_FALSE(ownerViewable()) << "one click brought the window back";
+
+    kvtest::ClickOnScreen(icon->centre);
+    kvtest::ClickOnScreen(icon->centre);
+    EXPECT_TRUE(kvtest::PumpUiUntil(ownerViewable)) << "a double click left the window hidden";
+    tray.RemoveIcon();
+}
+
+// The relay restarts at every Apply: the icon goes to its stopped form and
+// back at once, again and again. It keeps its one place in the tray.
+TEST_F(SystemTrayUiTest, FormSwitchesKeepTheIconInItsOnePlaceInTheTray) {
+    TrayHost host;
+    CSystemTray tray;
+    ASSERT_TRUE(Create(tray));
+    std::optional<TrayIcon> before;
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return (before = IconInTheTray()).has_value() || !host.Running(); }, 20s) &&
+                before)
+        << "no icon in the notification area (is trayer installed?)";
+    // The tray sizes a new icon once it has taken it in.
+    kvtest::PumpUi(1s);
+    before = IconInTheTray();
+    ASSERT_TRUE(before.has_value());
+
+    for (int i = 0; i < 10; ++i) {
+        tray.SetStopped();
+        tray.SetRunning();
+        kvtest::PumpUi(50ms);
+    }
+    kvtest::PumpUi(1s);
+
+    const std::optional<TrayIcon> after = IconInTheTray();
+    ASSERT_TRUE(after.has_value()) << "the icon left the tray";
+    EXPECT_EQ(before->stripWidth, after->stripWidth) << "the tray keeps places for icons that went";
+    EXPECT_EQ(before->centre, after->centre);
+    EXPECT_TRUE(tray.IsEnabled());
+    tray.RemoveIcon();
 }
 
 TEST_F(SystemTrayUiTest, OwnerThatWentAwayIsForgotten) {

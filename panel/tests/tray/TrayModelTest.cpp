@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,33 @@ TEST(TrayModelTest, CutNeverSplitsACharacter) {
     EXPECT_EQ(std::string(254, 'a'), CTrayModel::Cut(text, 255));
     EXPECT_EQ(std::string(254, 'a') + "\xC3\xA9", CTrayModel::Cut(text, 256));
     EXPECT_EQ("", CTrayModel::Cut("\xE2\x82\xAC", 2));
+}
+
+// The desktop reports single clicks; the icon makes a double click of two
+// within the double-click time, and a pair is used up by what it did.
+TEST(TrayModelTest, TwoLeftClicksWithinTheDoubleClickTimeMakeOneDoubleClick) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        std::vector<int> clicksAtMs;
+        std::vector<bool> doubles;
+    };
+    const Case cases[] = {
+        {"one click", {0}, {false}},
+        {"two quick clicks", {0, 300}, {false, true}},
+        {"two slow clicks", {0, 401}, {false, false}},
+        {"three quick clicks", {0, 100, 200}, {false, true, false}},
+        {"a slow click, then two quick ones", {0, 1000, 1200}, {false, false, true}},
+    };
+    const auto start = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    for (const Case& c : cases) {
+        CTrayModel model;
+        std::vector<bool> doubles;
+        for (const int at : c.clicksAtMs) {
+            doubles.push_back(model.TakeLeftClick(start + milliseconds(at), milliseconds(400)));
+        }
+        EXPECT_EQ(c.doubles, doubles) << c.name;
+    }
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(ChainSettingsTest, LoadsTheChainConfigurationAndRewritesTheSettings) {
         {"user port is the relay", 1, 0, 0, "127.0.0.1", 8082, PROXY_CHOICE_CHAIN, 0, 1, 1, ""},
         {"local user proxy", 1, 0, 0, "127.0.0.1", 3128, PROXY_CHOICE_SINGLE, 60, 1, 0,
          "127.0.0.1"},
-        {"shielding off", 0, 1, 1, "192.0.2.5", 80, PROXY_CHOICE_CHAIN, 60, 0, 1, ""},
+        {"shielding off keeps the length", 0, 1, 1, "192.0.2.5", 80, PROXY_CHOICE_CHAIN, 60, 3, 1, ""},
     };
     for (const auto& c : cases) {
         CSettings user;
