@@ -10,8 +10,10 @@
 namespace platform::detail {
 
 // Closes fd soon, after every descriptor handed over before it. The number
-// stays taken until then, so it cannot name another socket meanwhile.
-void CloseInBackground(int fd);
+// stays taken until then, so it cannot name another socket meanwhile. A
+// connection with input unread, or whose peer may still send (peerMaySend),
+// ends gracefully first (SocketLinger.h).
+void CloseInBackground(int fd, bool peerMaySend);
 // Shuts fd's sending down soon, in the same order as the closes: a socket
 // shut down here must be closed by CloseInBackground too.
 void ShutDownSendingInBackground(int fd);

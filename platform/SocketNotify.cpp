@@ -54,6 +54,7 @@ struct SocketRecord {
     bool connecting = false;
     bool connected = false;
     bool nonBlocking = false;  // made so through this layer
+    bool peerMaySend = false;  // its close waits for the peer's end
     std::optional<Watch> watch;
 };
 
@@ -412,15 +413,25 @@ bool WatchIsConnected(SOCKET s) {
 
 void WatchNewDescriptor(SOCKET s) { WatchClosing(s); }
 
-bool WatchClosing(SOCKET s) {
+ClosingKind WatchClosing(SOCKET s) {
     Notifier& n = notifier();
     std::lock_guard lock(n.mutex);
     const auto it = n.sockets.find(s);
-    if (it == n.sockets.end()) return false;
-    const bool connected = IsConnectedStream(it->second);
+    if (it == n.sockets.end()) return ClosingKind::Other;
+    ClosingKind kind = ClosingKind::Other;
+    if (IsConnectedStream(it->second)) kind = it->second.peerMaySend ? ClosingKind::PeerMaySend : ClosingKind::Connected;
     Unwatch(n, s, it->second);
     n.sockets.erase(it);
-    return connected;
+    return kind;
+}
+
+bool WatchPeerMaySend(SOCKET s) {
+    Notifier& n = notifier();
+    std::lock_guard lock(n.mutex);
+    const auto it = n.sockets.find(s);
+    if (it == n.sockets.end() || !IsConnectedStream(it->second)) return false;
+    it->second.peerMaySend = true;
+    return true;
 }
 
 }  // namespace detail

@@ -192,10 +192,10 @@ SOCKET socket(int af, int type, int protocol) {
 }
 
 int closesocket(SOCKET s) {
-    if (detail::WatchClosing(s)) {
+    if (const detail::ClosingKind kind = detail::WatchClosing(s); kind != detail::ClosingKind::Other) {
         // A connected socket ends its stream in the background, as the
         // system does with the bytes still unsent after a close.
-        detail::CloseInBackground(s);
+        detail::CloseInBackground(s, kind == detail::ClosingKind::PeerMaySend);
         return 0;
     }
     const int closed = ::close(s);
@@ -305,6 +305,11 @@ int shutdown(SOCKET s, int how) {
         return 0;
     }
     if (::shutdown(s, how) != 0) return FailErrno();
+    return 0;
+}
+
+int LingerOnClose(SOCKET s) {
+    if (!detail::WatchPeerMaySend(s)) return Fail(WSAENOTCONN);
     return 0;
 }
 
