@@ -26,7 +26,7 @@ thread_local bool tlsWakeOwed = false;
 struct Ending {
     int fd;
     bool close;        // else: shut the sending down
-    bool peerMaySend;  // a close waits for the peer's end (SocketLinger.h)
+    PeerInput input;
 };
 
 // One ForkSafeInstance: its thread may still close while the process exits.
@@ -88,7 +88,9 @@ private:
         }
         // Asked only here, at the last moment: input unread now would reset
         // the connection.
-        if (lingerable && (ending.peerMaySend || InputUnread(ending.fd)) && LingerAndClose(ending.fd)) return;
+        const bool graceful = ending.input == PeerInput::WaitedFor ||
+                              (ending.input == PeerInput::WaitedIfUnread && InputUnread(ending.fd));
+        if (lingerable && graceful && LingerAndClose(ending.fd)) return;
         ::close(ending.fd);
         WatchDescriptorClosed();
     }
@@ -137,9 +139,9 @@ private:
 
 }  // namespace
 
-void CloseInBackground(int fd, bool peerMaySend) { ForkSafeInstance<SocketCloser>().Hand({fd, true, peerMaySend}); }
+void CloseInBackground(int fd, PeerInput input) { ForkSafeInstance<SocketCloser>().Hand({fd, true, input}); }
 
-void ShutDownSendingInBackground(int fd) { ForkSafeInstance<SocketCloser>().Hand({fd, false, false}); }
+void ShutDownSendingInBackground(int fd) { ForkSafeInstance<SocketCloser>().Hand({fd, false, PeerInput::Dropped}); }
 
 void WakeCloserIfOwed() {
     if (tlsWakeOwed) ForkSafeInstance<SocketCloser>().WakeIfOwed();

@@ -54,6 +54,7 @@ struct SocketRecord {
     bool connecting = false;
     bool connected = false;
     bool nonBlocking = false;  // made so through this layer
+    bool accepted = false;     // the peer connected to us
     bool peerMaySend = false;  // its close waits for the peer's end
     std::optional<Watch> watch;
 };
@@ -318,6 +319,7 @@ void WatchAfterAccept(SOCKET listener, SOCKET accepted, bool nonBlocking) {
     Unwatch(n, accepted, r);
     r = SocketRecord{};
     r.connected = true;
+    r.accepted = true;
     r.nonBlocking = nonBlocking;
 }
 
@@ -419,7 +421,10 @@ ClosingKind WatchClosing(SOCKET s) {
     const auto it = n.sockets.find(s);
     if (it == n.sockets.end()) return ClosingKind::Other;
     ClosingKind kind = ClosingKind::Other;
-    if (IsConnectedStream(it->second)) kind = it->second.peerMaySend ? ClosingKind::PeerMaySend : ClosingKind::Connected;
+    if (IsConnectedStream(it->second)) {
+        const SocketRecord& r = it->second;
+        kind = r.peerMaySend ? ClosingKind::PeerMaySend : r.accepted ? ClosingKind::Accepted : ClosingKind::Outgoing;
+    }
     Unwatch(n, s, it->second);
     n.sockets.erase(it);
     return kind;

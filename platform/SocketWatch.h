@@ -33,10 +33,12 @@ void WatchConnectSeenDone(SOCKET s);
 void WatchNonBlocking(SOCKET s, bool on);
 // True when this layer knows that s does not block.
 bool WatchKnowsNonBlocking(SOCKET s);
+// What kind of socket is closing; the last three are connected streams.
 enum class ClosingKind {
-    Other,
-    Connected,        // neither listening nor connecting
-    PeerMaySend,      // connected, and marked by WatchPeerMaySend
+    Other,        // listening, connecting, or unknown here
+    Outgoing,     // a connection this program made
+    Accepted,     // a connection a peer made to this program
+    PeerMaySend,  // either, marked by WatchPeerMaySend
 };
 // Before the descriptor is closed: forget the socket and its notices.
 ClosingKind WatchClosing(SOCKET s);

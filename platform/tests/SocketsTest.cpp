@@ -191,6 +191,31 @@ TEST_F(NetSocketsTest, ClosingNeverResetsAPeerWithInputUnreadOrStillSending) {
     }
 }
 
+// A connection this program made is cut at once, input unread or not: a
+// download the user stopped must not go on filling the line until the
+// lingering bounds run out.
+TEST_F(NetSocketsTest, ClosingAConnectionWeMadeWithInputUnreadCutsItAtOnce) {
+    std::uint16_t port = 0;
+    const SOCKET listener = kvtest::MakeListener(port);
+    const SOCKET made = kvtest::ConnectTo(port);
+    const SOCKET server = platform::accept(listener, nullptr, nullptr);
+    ASSERT_NE(server, INVALID_SOCKET);
+    const std::string download(64 * 1024, 'd');
+    ASSERT_EQ(::send(server, download.data(), download.size(), MSG_NOSIGNAL), static_cast<ssize_t>(download.size()));
+    for (int i = 0; i < 200; ++i) {
+        DWORD waiting = 0;
+        if (platform::ioctlsocket(made, FIONREAD, &waiting) == 0 && waiting > 0) break;
+        Sleep(5);
+    }
+    EXPECT_EQ(platform::closesocket(made), 0);
+    // The server learns at once that nobody takes its bytes any more.
+    const PeerOutcome outcome = RunPeer(server, true, 64 * 1024 * 1024);
+    EXPECT_TRUE(outcome.reset) << (outcome.orderlyEnd ? "orderly end" : "no end") << " after " << outcome.sent;
+    EXPECT_LT(outcome.sent, 4u * 1024 * 1024);
+    platform::closesocket(server);
+    platform::closesocket(listener);
+}
+
 // A peer that goes on sending and never reads cannot keep a closed
 // connection for long: it is cut off once the time or the amount taken for
 // it runs out.
