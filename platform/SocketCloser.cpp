@@ -11,6 +11,7 @@
 
 #include "platform/ForkSafeInstance.h"
 #include "platform/MessageQueue.h"
+#include "platform/SocketLinger.h"
 #include "platform/SocketWatch.h"
 
 namespace platform::detail {
@@ -22,10 +23,16 @@ constexpr std::size_t kBatchBeforeWaking = 16;
 // The calling thread handed endings over without waking the closer.
 thread_local bool tlsWakeOwed = false;
 
+struct Ending {
+    int fd;
+    bool close;        // else: shut the sending down
+    PeerInput input;
+};
+
 // One ForkSafeInstance: its thread may still close while the process exits.
 class SocketCloser {
 public:
-    void Hand(int fd, bool close) {
+    void Hand(const Ending& ending) {
         std::unique_lock lock(mutex_);
         // A caller with time to spare ends the stream itself, sooner than
         // a wake-up of the closer would; it may do so only while the closer
@@ -33,15 +40,15 @@ public:
         const bool closerIdle = waiting_.empty() && (sleeping_ || !started_);
         if (closerIdle && !CallerIsBusy()) {
             lock.unlock();
-            End({fd, close});
+            End(ending);
             return;
         }
         if (!started_ && !Start()) {
             lock.unlock();
-            End({fd, close});
+            End(ending);
             return;
         }
-        waiting_.push_back({fd, close});
+        waiting_.push_back(ending);
         // A closer at work, or one woken already, takes this one with the
         // rest. A busy caller wakes it once for a batch, at its next look
         // at its sockets (WakeIfOwed), unless the batch is large already.
@@ -64,7 +71,7 @@ public:
         // the thread: it closes them itself and starts a closer when needed.
         new (&mutex_) std::mutex;
         new (&wake_) std::condition_variable;
-        for (const Ending& ending : waiting_) End(ending);
+        for (const Ending& ending : waiting_) End(ending, false);
         waiting_.clear();
         started_ = false;
         sleeping_ = false;
@@ -72,18 +79,20 @@ public:
     }
 
 private:
-    struct Ending {
-        int fd;
-        bool close;  // else: shut the sending down
-    };
-
-    static void End(const Ending& ending) {
-        if (ending.close) {
-            ::close(ending.fd);
-            WatchDescriptorClosed();
-        } else {
+    // lingerable: the peer's input may be waited for (not in a forked child,
+    // which starts no thread).
+    static void End(const Ending& ending, bool lingerable = true) {
+        if (!ending.close) {
             ::shutdown(ending.fd, SHUT_WR);
+            return;
         }
+        // Asked only here, at the last moment: input unread now would reset
+        // the connection.
+        const bool graceful = ending.input == PeerInput::WaitedFor ||
+                              (ending.input == PeerInput::WaitedIfUnread && InputUnread(ending.fd));
+        if (lingerable && graceful && LingerAndClose(ending.fd)) return;
+        ::close(ending.fd);
+        WatchDescriptorClosed();
     }
 
     bool Start() {
@@ -130,9 +139,9 @@ private:
 
 }  // namespace
 
-void CloseInBackground(int fd) { ForkSafeInstance<SocketCloser>().Hand(fd, true); }
+void CloseInBackground(int fd, PeerInput input) { ForkSafeInstance<SocketCloser>().Hand({fd, true, input}); }
 
-void ShutDownSendingInBackground(int fd) { ForkSafeInstance<SocketCloser>().Hand(fd, false); }
+void ShutDownSendingInBackground(int fd) { ForkSafeInstance<SocketCloser>().Hand({fd, false, PeerInput::Dropped}); }
 
 void WakeCloserIfOwed() {
     if (tlsWakeOwed) ForkSafeInstance<SocketCloser>().WakeIfOwed();

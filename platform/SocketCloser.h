@@ -9,9 +9,17 @@
 
 namespace platform::detail {
 
+// What the close of a connection does about input its peer sent or may
+// still send.
+enum class PeerInput {
+    Dropped,         // closed at once; input unread resets the connection
+    WaitedIfUnread,  // ends gracefully (SocketLinger.h) when input is unread
+    WaitedFor,       // ends gracefully in any case: the peer may still send
+};
+
 // Closes fd soon, after every descriptor handed over before it. The number
 // stays taken until then, so it cannot name another socket meanwhile.
-void CloseInBackground(int fd);
+void CloseInBackground(int fd, PeerInput input);
 // Shuts fd's sending down soon, in the same order as the closes: a socket
 // shut down here must be closed by CloseInBackground too.
 void ShutDownSendingInBackground(int fd);

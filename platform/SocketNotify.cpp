@@ -54,6 +54,8 @@ struct SocketRecord {
     bool connecting = false;
     bool connected = false;
     bool nonBlocking = false;  // made so through this layer
+    bool accepted = false;     // the peer connected to us
+    bool peerMaySend = false;  // its close waits for the peer's end
     std::optional<Watch> watch;
 };
 
@@ -317,6 +319,7 @@ void WatchAfterAccept(SOCKET listener, SOCKET accepted, bool nonBlocking) {
     Unwatch(n, accepted, r);
     r = SocketRecord{};
     r.connected = true;
+    r.accepted = true;
     r.nonBlocking = nonBlocking;
 }
 
@@ -412,15 +415,28 @@ bool WatchIsConnected(SOCKET s) {
 
 void WatchNewDescriptor(SOCKET s) { WatchClosing(s); }
 
-bool WatchClosing(SOCKET s) {
+ClosingKind WatchClosing(SOCKET s) {
     Notifier& n = notifier();
     std::lock_guard lock(n.mutex);
     const auto it = n.sockets.find(s);
-    if (it == n.sockets.end()) return false;
-    const bool connected = IsConnectedStream(it->second);
+    if (it == n.sockets.end()) return ClosingKind::Other;
+    ClosingKind kind = ClosingKind::Other;
+    if (IsConnectedStream(it->second)) {
+        const SocketRecord& r = it->second;
+        kind = r.peerMaySend ? ClosingKind::PeerMaySend : r.accepted ? ClosingKind::Accepted : ClosingKind::Outgoing;
+    }
     Unwatch(n, s, it->second);
     n.sockets.erase(it);
-    return connected;
+    return kind;
+}
+
+bool WatchPeerMaySend(SOCKET s) {
+    Notifier& n = notifier();
+    std::lock_guard lock(n.mutex);
+    const auto it = n.sockets.find(s);
+    if (it == n.sockets.end() || !IsConnectedStream(it->second)) return false;
+    it->second.peerMaySend = true;
+    return true;
 }
 
 }  // namespace detail

@@ -33,9 +33,18 @@ void WatchConnectSeenDone(SOCKET s);
 void WatchNonBlocking(SOCKET s, bool on);
 // True when this layer knows that s does not block.
 bool WatchKnowsNonBlocking(SOCKET s);
+// What kind of socket is closing; the last three are connected streams.
+enum class ClosingKind {
+    Other,        // listening, connecting, or unknown here
+    Outgoing,     // a connection this program made
+    Accepted,     // a connection a peer made to this program
+    PeerMaySend,  // either, marked by WatchPeerMaySend
+};
 // Before the descriptor is closed: forget the socket and its notices.
-// True when it was a connected socket (neither listening nor connecting).
-bool WatchClosing(SOCKET s);
+ClosingKind WatchClosing(SOCKET s);
+// The connected socket s is to wait for its peer's end when it closes;
+// false when s is not a connected socket this layer knows.
+bool WatchPeerMaySend(SOCKET s);
 // A new socket has the number s: nothing known of an earlier one stays.
 void WatchNewDescriptor(SOCKET s);
 // True when the notifier knows s as a connected socket.

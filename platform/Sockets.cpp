@@ -192,10 +192,18 @@ SOCKET socket(int af, int type, int protocol) {
 }
 
 int closesocket(SOCKET s) {
-    if (detail::WatchClosing(s)) {
+    if (const detail::ClosingKind kind = detail::WatchClosing(s); kind != detail::ClosingKind::Other) {
         // A connected socket ends its stream in the background, as the
-        // system does with the bytes still unsent after a close.
-        detail::CloseInBackground(s);
+        // system does with the bytes still unsent after a close. A client
+        // of ours reads its answer even when we left its input unread; a
+        // connection we made is cut at once (a download the user stopped
+        // takes no more of the line).
+        using detail::ClosingKind;
+        using detail::PeerInput;
+        const PeerInput input = kind == ClosingKind::PeerMaySend ? PeerInput::WaitedFor
+                                : kind == ClosingKind::Accepted  ? PeerInput::WaitedIfUnread
+                                                                 : PeerInput::Dropped;
+        detail::CloseInBackground(s, input);
         return 0;
     }
     const int closed = ::close(s);
@@ -305,6 +313,11 @@ int shutdown(SOCKET s, int how) {
         return 0;
     }
     if (::shutdown(s, how) != 0) return FailErrno();
+    return 0;
+}
+
+int LingerOnClose(SOCKET s) {
+    if (!detail::WatchPeerMaySend(s)) return Fail(WSAENOTCONN);
     return 0;
 }
 

@@ -115,6 +115,15 @@ int connect(SOCKET s, const sockaddr* address, int length);
 int recv(SOCKET s, char* buffer, int length, int flags);
 int send(SOCKET s, const char* buffer, int length, int flags);
 int shutdown(SOCKET s, int how);
+// The close of an accepted connection never resets it for input left
+// unread: it ends the sending, takes and discards what the peer still sends
+// until the peer ends too (2 s and 4 MiB at most), and only then frees the
+// descriptor, so the peer reads every byte it was sent. A connection with
+// nothing unread, or one this program made, closes at once; one marked
+// here waits for the peer's end all the same,
+// for a peer that may still be sending (an upload the program answered
+// early). SOCKET_ERROR with WSAENOTCONN when s is not connected.
+int LingerOnClose(SOCKET s);
 // FIONREAD (bytes waiting) and FIONBIO (non-blocking on/off).
 int ioctlsocket(SOCKET s, unsigned long command, DWORD* argument);
 int getsockopt(SOCKET s, int level, int name, char* value, int* length);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackHelpers.h"
@@ -96,6 +98,148 @@ TEST_F(NetSocketsTest, SendToClosedPeerFailsWithoutEndingProcess) {
     EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
     platform::closesocket(client);
     platform::closesocket(listener);
+}
+
+// How the peer's stream ended after the answer: an orderly end, a reset.
+struct PeerOutcome {
+    std::string received;
+    bool orderlyEnd = false;
+    bool reset = false;
+    std::size_t sent = 0;
+};
+
+// The peer of a closing connection: sends filler (when sending) as fast as
+// it goes, at most maxBytes, and reads what comes first, until its stream
+// ends or fails, or 20 s pass.
+PeerOutcome RunPeer(SOCKET s, bool sending, std::size_t maxBytes) {
+    PeerOutcome outcome;
+    const std::string filler(16 * 1024, 'p');
+    char buffer[16 * 1024];
+    const DWORD deadline = platform::GetTickCount() + 20000;
+    while (platform::GetTickCount() < deadline) {
+        const short events = sending && outcome.sent < maxBytes ? POLLIN | POLLOUT : POLLIN;
+        pollfd entry{s, events, 0};
+        if (::poll(&entry, 1, 200) <= 0) continue;
+        if (entry.revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t got = ::recv(s, buffer, sizeof buffer, 0);
+            if (got > 0) {
+                outcome.received.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            outcome.orderlyEnd = got == 0;
+            outcome.reset = got < 0;
+            return outcome;
+        }
+        const ssize_t sent = ::send(s, filler.data(), filler.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) outcome.sent += static_cast<std::size_t>(sent);
+        if (sent < 0 && errno != EAGAIN) {
+            outcome.reset = true;
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
+// Closing a connection with the peer's bytes unread, or while the peer is
+// still sending, must not reset it: the peer reads the answer and an
+// orderly end. (A reset makes clients such as curl report a send failure
+// instead of the answer.)
+TEST_F(NetSocketsTest, ClosingNeverResetsAPeerWithInputUnreadOrStillSending) {
+    const struct {
+        const char* name;
+        bool peerKeepsSending;  // else: it sent once, and the bytes stay unread
+        bool marked;            // LingerOnClose before the close
+    } cases[] = {
+        {"bytes unread", false, false},
+        {"bytes unread, marked", false, true},
+        {"peer still sending, marked", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint16_t port = 0;
+        const SOCKET listener = kvtest::MakeListener(port);
+        const SOCKET client = kvtest::ConnectTo(port);
+        const SOCKET server = platform::accept(listener, nullptr, nullptr);
+        ASSERT_NE(server, INVALID_SOCKET);
+        const std::string upload(64 * 1024, 'u');
+        ASSERT_EQ(::send(client, upload.data(), upload.size(), MSG_NOSIGNAL), static_cast<ssize_t>(upload.size()));
+        // The server has the bytes (unread) before it answers.
+        for (int i = 0; i < 200; ++i) {
+            DWORD waiting = 0;
+            if (platform::ioctlsocket(server, FIONREAD, &waiting) == 0 && waiting > 0) break;
+            Sleep(5);
+        }
+        std::thread peer;
+        PeerOutcome outcome;
+        if (c.peerKeepsSending) peer = std::thread([&] { outcome = RunPeer(client, true, 64 * 1024 * 1024); });
+        if (c.marked) {
+            EXPECT_EQ(platform::LingerOnClose(server), 0);
+        }
+        const std::string answer = "HTTP/1.1 413 Payload Too Large\r\n\r\n";
+        ASSERT_EQ(platform::send(server, answer.data(), static_cast<int>(answer.size()), 0),
+                  static_cast<int>(answer.size()));
+        EXPECT_EQ(platform::closesocket(server), 0);
+        if (peer.joinable()) {
+            peer.join();
+        } else {
+            outcome = RunPeer(client, false, 0);
+        }
+        EXPECT_EQ(outcome.received, answer);
+        EXPECT_TRUE(outcome.orderlyEnd) << (outcome.reset ? "reset" : "no end") << " after " << outcome.sent;
+        platform::closesocket(client);
+        platform::closesocket(listener);
+    }
+}
+
+// A connection this program made is cut at once, input unread or not: a
+// download the user stopped must not go on filling the line until the
+// lingering bounds run out.
+TEST_F(NetSocketsTest, ClosingAConnectionWeMadeWithInputUnreadCutsItAtOnce) {
+    std::uint16_t port = 0;
+    const SOCKET listener = kvtest::MakeListener(port);
+    const SOCKET made = kvtest::ConnectTo(port);
+    const SOCKET server = platform::accept(listener, nullptr, nullptr);
+    ASSERT_NE(server, INVALID_SOCKET);
+    const std::string download(64 * 1024, 'd');
+    ASSERT_EQ(::send(server, download.data(), download.size(), MSG_NOSIGNAL), static_cast<ssize_t>(download.size()));
+    for (int i = 0; i < 200; ++i) {
+        DWORD waiting = 0;
+        if (platform::ioctlsocket(made, FIONREAD, &waiting) == 0 && waiting > 0) break;
+        Sleep(5);
+    }
+    EXPECT_EQ(platform::closesocket(made), 0);
+    // The server learns at once that nobody takes its bytes any more.
+    const PeerOutcome outcome = RunPeer(server, true, 64 * 1024 * 1024);
+    EXPECT_TRUE(outcome.reset) << (outcome.orderlyEnd ? "orderly end" : "no end") << " after " << outcome.sent;
+    EXPECT_LT(outcome.sent, 4u * 1024 * 1024);
+    platform::closesocket(server);
+    platform::closesocket(listener);
+}
+
+// A peer that goes on sending and never reads cannot keep a closed
+// connection for long: it is cut off once the time or the amount taken for
+// it runs out.
+TEST_F(NetSocketsTest, ClosedConnectionWhosePeerNeverEndsIsCutOff) {
+    for (const bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast sender" : "slow sender");
+        std::uint16_t port = 0;
+        const SOCKET listener = kvtest::MakeListener(port);
+        const SOCKET client = kvtest::ConnectTo(port);
+        const SOCKET server = platform::accept(listener, nullptr, nullptr);
+        ASSERT_NE(server, INVALID_SOCKET);
+        EXPECT_EQ(platform::LingerOnClose(server), 0);
+        EXPECT_EQ(platform::closesocket(server), 0);
+        const std::string filler(fast ? 64 * 1024 : 256, 'p');
+        bool failed = false;
+        const DWORD deadline = platform::GetTickCount() + 20000;
+        while (!failed && platform::GetTickCount() < deadline) {
+            failed = ::send(client, filler.data(), filler.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN;
+            if (!fast) Sleep(20);
+        }
+        EXPECT_TRUE(failed) << "the closed connection still takes bytes";
+        platform::closesocket(client);
+        platform::closesocket(listener);
+    }
 }
 
 TEST_F(NetSocketsTest, ListenerRebindsAtOnceAfterRestart) {

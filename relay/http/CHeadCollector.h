@@ -20,6 +20,8 @@ public:
     const std::string& Head() const { return m_Head; }
     // Every byte taken since the last Reset, skipped line ends included.
     std::string Taken() const { return m_Skipped + m_Head; }
+    // Some bytes were taken since the last Reset.
+    bool Started() const { return !m_Skipped.empty() || !m_Head.empty(); }
     void Reset();
 
 private:

@@ -36,6 +36,17 @@ CRequestFramer::Step CRequestFramer::BeginBody() {
     return {eStep::Head, head};
 }
 
+bool CRequestFramer::MidMessage() const {
+    switch (m_State) {
+    case eState::Head:
+        return m_Head.Started();
+    case eState::Ended:
+        return false;
+    default:
+        return true;
+    }
+}
+
 std::string CRequestFramer::StartTunnel() {
     std::string held = m_State == eState::Head ? m_Head.Taken() : std::string();
     m_Head.Reset();

@@ -41,6 +41,9 @@ public:
     // of what looked like the next request), which belong to the tunnel too.
     std::string StartTunnel();
     bool InTunnel() const { return m_State == eState::Tunnel; }
+    // The client is inside a message (or a tunnel, or failed inside one):
+    // more of its bytes are due.
+    bool MidMessage() const;
 
 private:
     enum class eState { Head, Length, Chunked, Ended, Tunnel, Failed };

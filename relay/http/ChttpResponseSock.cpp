@@ -232,6 +232,11 @@ bool ChttpResponseSock::UpstreamFull() const {
     return m_bHeld || m_bAnswerDeferred || CRelayServerSock::UpstreamFull();
 }
 
+bool ChttpResponseSock::ClientMaySend() const {
+    // Bytes held back, or a message (or tunnel) not yet ended: more comes.
+    return m_bHeld || m_bAnswerDeferred || m_Requests.MidMessage();
+}
+
 void ChttpResponseSock::SendBlockPage(unsigned id) {
     std::string page(kBlockPageHead);
     page += kvres::RelayStrings().LoadString(id);

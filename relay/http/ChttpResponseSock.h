@@ -63,6 +63,7 @@ public:
 
     // CRelayServerSock
     bool UpstreamFull() const override;
+    bool ClientMaySend() const override;
 
 protected:
     // CRelayServerSock

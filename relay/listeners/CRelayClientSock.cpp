@@ -48,6 +48,12 @@ void CRelayClientSock::ResumeReading() {
 
 void CRelayClientSock::CloseClientSocket() {
     m_ToClient.Clear();
+    // A client still sending (an upload answered early, a refused request)
+    // reads what it was sent before its connection ends.
+    if (!m_bEnded && HoldsHandle()) {
+        const CRelayServerSock* side = ServerSide();
+        if (side && side->ClientMaySend()) platform::LingerOnClose(GetSocketHandle());
+    }
     CAsyncSocketEx::Close();
 }
 

@@ -59,6 +59,11 @@ public:
     // The client ended its stream: a running setup or an open relay goes on
     // (see above); a connection without a request closes.
     virtual void ClientClosed();
+    // Whether a client whose stream goes on may be sending still (inside
+    // a request, or a tunnel): closing its connection then waits for its
+    // end, or the reset of unread input would cost it the answer. Here: a
+    // SOCKS client is never at a boundary the relay knows.
+    virtual bool ClientMaySend() const { return true; }
     // The client has room again: read the upstream if it was paused.
     void ResumeReading();
     // Closes both sides at once and kills both objects (they are reaped).

@@ -17,6 +17,7 @@
 
 #include "common/eProxyType.h"
 #include "engine/EngineFixture.h"
+#include "kvres/RelayStrings.h"
 #include "pool/PoolFixture.h"
 #include "relay/listeners/CRelayServerSock.h"
 #include "rig/FakeUpstream.h"
@@ -308,6 +309,129 @@ TEST_P(TunnelClosingTest, ClientThatTakesNothingAfterTheUpstreamEndedFreesTheTun
     ASSERT_TRUE(fake.WaitFinished(1, 10s));
     EXPECT_TRUE(ConnectionsEnd(port(), true, 20s)) << "the relay still holds the client's connection";
 }
+
+// A client that is still sending when the relay answers and closes (an
+// upload answered early, a refusal, a failed setup) reads the whole answer
+// and an orderly end: its connection is never reset under it, as it would
+// be by closing with its bytes unread.
+enum class EarlyAnswer { UpstreamRefusesUpload, FailedSetup, HeadTooLarge, BadFraming, StopListed, SocksFailure };
+
+struct EarlyAnswerCase {
+    int listener;
+    EarlyAnswer answer;
+    int socksVersion = 0;
+};
+
+std::string Label(const EarlyAnswerCase& c) {
+    static const char* const kNames[] = {"upstream_refuses_upload", "failed_setup", "head_too_large",
+                                         "bad_framing",             "stop_listed",  "socks_failure"};
+    std::string label = "listener" + std::to_string(c.listener) + "_" + kNames[static_cast<int>(c.answer)];
+    if (c.socksVersion != 0) label += std::to_string(c.socksVersion);
+    return label;
+}
+
+void PrintTo(const EarlyAnswerCase& c, std::ostream* out) { *out << Label(c); }
+
+class EarlyAnswerClosingTest : public srvtest::EngineTest, public testing::WithParamInterface<EarlyAnswerCase> {
+protected:
+    ~EarlyAnswerClosingTest() override { StopEngine(); }
+};
+
+TEST_P(EarlyAnswerClosingTest, ClientStillSendingReadsTheWholeAnswerAndAnOrderlyEnd) {
+    constexpr std::string_view kTooLarge = "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    FakeUpstream fake({FakeScript().ExpectUntil("\r\n\r\n").Send(std::string(kTooLarge)).Close()});
+    const kvtest::RefusingPort refusing;
+    const EarlyAnswerCase c = GetParam();
+    StartRunningEngine({.adjust = [&c](CSettings& s) {
+        s.getPrivacySettings()->mListenerType = c.listener;
+        COutFiltration& out = s.getFiltrationSettings()->mOutFiltration;
+        out.SetEnable(1);
+        out.SetEnableServerList(1);
+        out.SetServerStopList({"stopped.example"});
+    }});
+    const auto upload = [](std::uint16_t port, const std::string& host) {
+        const std::string target = "127.0.0.1:" + std::to_string(port);
+        return "POST http://" + target + "/upload HTTP/1.1\r\nHost: " + host +
+               "\r\nContent-Length: 1000000000\r\n\r\n";
+    };
+    const std::string origin = "127.0.0.1:" + std::to_string(fake.port());
+    std::string opening;
+    std::string answer;
+    switch (c.answer) {
+    case EarlyAnswer::UpstreamRefusesUpload:
+        opening = upload(fake.port(), origin);
+        answer = kTooLarge;
+        break;
+    case EarlyAnswer::FailedSetup:
+        opening = upload(refusing.port(), "127.0.0.1");
+        answer = "HTTP/1.0 502 Bad Gateway\r\nContent-Type: text/plain\r\nContent-Length: 29\r\n"
+                 "Connection: close\r\n\r\nCannot find the desired page!";
+        break;
+    case EarlyAnswer::HeadTooLarge:
+        // The filler goes on inside the head's last field.
+        opening = "GET http://" + origin + "/ HTTP/1.1\r\nHost: " + origin + "\r\nX-Long: ";
+        answer = "HTTP/1.0 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        break;
+    case EarlyAnswer::BadFraming:
+        opening = "POST http://" + origin + "/ HTTP/1.1\r\nHost: " + origin + "\r\nContent-Length: many\r\n\r\n";
+        answer = "HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        break;
+    case EarlyAnswer::StopListed:
+        opening = upload(fake.port(), "stopped.example");
+        answer = "HTTP/1.0 403 Forbidden\r\nContent-Type: text/html\r\n\r\n" + kvres::RelayStrings().LoadString(1001);
+        break;
+    case EarlyAnswer::SocksFailure:
+        // The client's data follows its request at once.
+        opening = c.socksVersion == 4 ? Socks4Request(refusing.port()) : kS5Greeting + Socks5Request(refusing.port());
+        answer = c.socksVersion == 4 ? kS4Fail : kS5Hello + kS5Fail;
+        break;
+    }
+    // Each run may or may not meet the close with bytes in flight; several
+    // make the reset all but certain where it happens.
+    for (int run = 0; run < 5 && !HasFailure(); ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        LoopbackClient client;
+        ASSERT_TRUE(client.Connect(port()));
+        ASSERT_TRUE(client.SendAll(opening));
+        const LoopbackClient::Upload got = client.SendWhileReading(20s, 256 * 1024 * 1024);
+        EXPECT_EQ(got.received, answer);
+        EXPECT_TRUE(got.end == LoopbackClient::Read::Closed)
+            << (got.end == LoopbackClient::Read::Error ? "reset" : "no end") << " after " << got.sent << " bytes sent";
+    }
+}
+
+// The relay had read every byte the client sent when it answered and
+// closed; the client, still uploading, sends again before it looks at the
+// answer (as curl does between its reads): those sends must not fail, as
+// they did when they met the closed socket and its reset.
+TEST_F(EarlyAnswerClosingTest, ClientThatSendsAgainAfterTheRelayClosedIsNotReset) {
+    constexpr std::string_view kTooLarge = "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n\r\n";
+    FakeUpstream fake({FakeScript().ExpectUntil("\r\n\r\n").Send(std::string(kTooLarge)).Close()});
+    StartRunningEngine();
+    const std::string origin = "127.0.0.1:" + std::to_string(fake.port());
+    LoopbackClient client;
+    ASSERT_TRUE(client.Connect(port()));
+    ASSERT_TRUE(client.SendAll("POST http://" + origin + "/upload HTTP/1.1\r\nHost: " + origin +
+                               "\r\nContent-Length: 1000000000\r\n\r\n" + std::string(1024, 'u')));
+    ASSERT_TRUE(fake.WaitFinished(1, 10s));
+    // The answer and the relay's end have come by now; the client sends on.
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(client.SendAll(std::string(16 * 1024, 'u'), 2s)) << "send " << i << " failed";
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(client.ReadUntilClosed(10s), kTooLarge);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listeners, EarlyAnswerClosingTest,
+    testing::Values(EarlyAnswerCase{2, EarlyAnswer::UpstreamRefusesUpload}, EarlyAnswerCase{2, EarlyAnswer::FailedSetup},
+                    EarlyAnswerCase{2, EarlyAnswer::HeadTooLarge}, EarlyAnswerCase{2, EarlyAnswer::BadFraming},
+                    EarlyAnswerCase{2, EarlyAnswer::StopListed}, EarlyAnswerCase{6, EarlyAnswer::UpstreamRefusesUpload},
+                    EarlyAnswerCase{6, EarlyAnswer::HeadTooLarge}, EarlyAnswerCase{4, EarlyAnswer::SocksFailure, 4},
+                    EarlyAnswerCase{5, EarlyAnswer::SocksFailure, 5}, EarlyAnswerCase{6, EarlyAnswer::SocksFailure, 4},
+                    EarlyAnswerCase{6, EarlyAnswer::SocksFailure, 5}),
+    [](const testing::TestParamInfo<EarlyAnswerCase>& info) { return Label(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Listeners, RelayClosingTest,
                          testing::Values(ListenerCase{2, Protocol::Http}, ListenerCase{2, Protocol::Connect},

@@ -93,6 +93,51 @@ LoopbackClient::Read LoopbackClient::ReadSome(std::string& out, std::chrono::mil
     return got == 0 ? Read::Closed : Read::Error;
 }
 
+LoopbackClient::Upload LoopbackClient::SendWhileReading(std::chrono::milliseconds limit, std::size_t maxBytes) {
+    Upload upload;
+    if (!socket_) {
+        upload.end = Read::Error;
+        return upload;
+    }
+    const std::string filler(64 * 1024, 'u');
+    std::vector<char> buffer(64 * 1024);
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        const short events = upload.sent < maxBytes ? POLLIN | POLLOUT : POLLIN;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd entry{socket_.get(), events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::max<long>(left.count(), 0)));
+        if (ready <= 0) {
+            continue;
+        }
+        // What came is read first, as a client that watches for an early
+        // answer does.
+        if (entry.revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t got = ::recv(socket_.get(), buffer.data(), buffer.size(), 0);
+            if (got > 0) {
+                upload.received.append(buffer.data(), static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                upload.end = got == 0 ? Read::Closed : Read::Error;
+                return upload;
+            }
+            continue;
+        }
+        if (entry.revents & POLLOUT) {
+            const std::size_t size = std::min(filler.size(), maxBytes - upload.sent);
+            const ssize_t sent = ::send(socket_.get(), filler.data(), size, MSG_NOSIGNAL);
+            if (sent > 0) {
+                upload.sent += static_cast<std::size_t>(sent);
+            } else if (sent < 0 && errno != EINTR && errno != EAGAIN) {
+                upload.end = Read::Error;
+                return upload;
+            }
+        }
+    }
+    return upload;
+}
+
 std::string LoopbackClient::ReadUntilClosed(std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     std::string all;

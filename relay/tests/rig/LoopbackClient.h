@@ -23,6 +23,19 @@ public:
     std::string ReadUntilClosed(std::chrono::milliseconds limit);
     // Ends the sending side only; the client goes on reading.
     bool EndSending();
+
+    // What an uploading client saw: every byte it read, and how the stream
+    // ended (Closed: an orderly end; Error: a reset, or a send that failed;
+    // TimedOut: the limit ran out first).
+    struct Upload {
+        std::string received;
+        Read end = Read::TimedOut;
+        std::size_t sent = 0;
+    };
+    // Sends filler bytes as fast as the other side takes them (at most
+    // maxBytes), as a client uploading a large body does, and reads what
+    // comes meanwhile, until the stream ends or fails, or limit passes.
+    Upload SendWhileReading(std::chrono::milliseconds limit, std::size_t maxBytes);
     void Close() { socket_.reset(); }
     bool connected() const { return static_cast<bool>(socket_); }
 
