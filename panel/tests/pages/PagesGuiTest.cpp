@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -233,6 +234,53 @@ TEST_F(PagesGuiTest, WorkerLogsKeepTheirNewestLineInView) {
         const wxPoint last = log->PositionToCoords(log->GetLastPosition());
         EXPECT_GE(last.y, 0) << c.name;
         EXPECT_LT(last.y, log->GetClientSize().y) << c.name << ": the newest line is below the view";
+        log->GetParent()->Destroy();
+        kvtest::PumpUi(20ms);
+        c.bridge.Reset();
+    }
+}
+
+// A worker's log only grows while it runs, a line at a time, for hours on a
+// big pool: the page adds each new line at the end and never sets the text
+// it already shows again (that cost every line as much as the whole log and
+// left the page frozen), and notices without a new line leave the log be.
+TEST_F(PagesGuiTest, WorkerLogsGrowAtTheirEndWithoutBeingSetAgain) {
+    struct Case {
+        const char* name;
+        std::function<wxTextCtrl*()> make;
+        CProxyConfig& bridge;
+    };
+    const Case cases[] = {
+        {"analyzer", [&] { return Make<CAnalyzerDlg>(IDD_ANALYZER)->Log(); },
+         CBaseServer::mAnalyzerThread.GetProxyConfig()},
+        {"hunter", [&] { return Make<CHunterDlg>(IDD_HUNTER)->Log(); },
+         CBaseServer::m_HunterThread.getProxyConfig()},
+    };
+    constexpr int kLines = 12;
+    for (const Case& c : cases) {
+        wxTextCtrl* log = c.make();
+        GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(log->GetConnectWidget()));
+        int removals = 0;
+        const gulong handler = g_signal_connect_swapped(
+            buffer, "delete-range", G_CALLBACK(+[](int* count) { ++*count; }), &removals);
+        std::string expected;
+        for (int line = 0; line < kLines; ++line) {
+            expected += " Checking 127.1.0." + std::to_string(line) + ":\n";
+        }
+        // The worker's own thread, paced by its bridge, as in a real run.
+        std::thread worker([&c] {
+            for (int line = 0; line < kLines; ++line) {
+                c.bridge.AddToLog((" Checking 127.1.0." + std::to_string(line) + ":").c_str());
+                if (line % 4 == 0) c.bridge.AddProxy(CProxy("127.1.0.1", 9, PROXY_TYPE_UNKNOWN));
+            }
+        });
+        const bool shown = kvtest::PumpUiUntil([&] { return log->GetValue() == expected; }, 10s);
+        worker.join();
+        ASSERT_TRUE(shown) << c.name << ": " << log->GetValue();
+        kvtest::PumpUi(50ms);
+        EXPECT_EQ(log->GetValue(), expected) << c.name;
+        EXPECT_EQ(removals, 0) << c.name << ": the log's text was set again " << removals << " times";
+        g_signal_handler_disconnect(buffer, handler);
         log->GetParent()->Destroy();
         kvtest::PumpUi(20ms);
         c.bridge.Reset();
