@@ -35,6 +35,7 @@
 #include "panel/pages/CHunterDlg.h"
 #include "panel/pages/CProxyAnalyzerAdvancedSettings.h"
 #include "panel/pages/CProxyDlg.h"
+#include "panel/pages/CProxyListDlg.h"
 #include "panel/pages/GeneralPageIds.h"
 #include "panel/pages/ProxyPageIds.h"
 #include "panel/tests/support/PageGuiTest.h"
@@ -238,6 +239,51 @@ TEST_F(PagesGuiTest, WorkerLogsKeepTheirNewestLineInView) {
         kvtest::PumpUi(20ms);
         c.bridge.Reset();
     }
+}
+
+// The pool list shows every stored proxy with the picture of its kind: the
+// second one for a proxy whose type is still unknown, the first for the
+// others, and keeps them with their rows when a column is sorted.
+TEST_F(PagesGuiTest, PoolListShowsEachProxysPictureWithItsRow) {
+    CProxyMap& pool = CBaseServer::m_ProxyPool;
+    pool.SetDBInitialized(false);
+    pool.Init();
+    struct Row {
+        const char* address;
+        eProxyType type;
+        int image;
+    };
+    const Row rows[] = {
+        {"203.0.113.1", PROXY_TYPE_UNKNOWN, 1},
+        {"203.0.113.2", PROXY_TYPE_HTTPS, 0},
+        {"203.0.113.3", PROXY_TYPE_SOCKS5, 0},
+        {"203.0.113.4", PROXY_TYPE_UNKNOWN, 1},
+    };
+    for (const Row& row : rows) {
+        CProxy proxy(row.address, 3128, row.type);
+        pool.IAddProxy(proxy);
+    }
+    auto* page = Make<CProxyListDlg>(IDD_POOL_LIST);
+    CSortList* list = page->List();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    ASSERT_NE(list->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+    const auto imageOf = [&](const std::string& address) {
+        const long row = list->FindItem(-1, address);
+        wxListItem item;
+        item.SetId(row);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        list->GetItem(item);
+        return row < 0 ? -2 : item.GetImage();
+    };
+    for (const int column : {0, 2}) {
+        list->SortByColumn(column);
+        for (const Row& row : rows) {
+            EXPECT_EQ(imageOf(row.address), row.image) << row.address << ", sorted by column " << column;
+        }
+    }
+    page->Destroy();
+    pool.IDeleteAllProxies();
+    pool.GetDatabase().Close();
 }
 
 // A worker's log only grows while it runs, a line at a time, for hours on a
