@@ -20,10 +20,10 @@ void CListCtrlSink::SetItemText(int row, int column, const char* text) {
     m_List.SetItem(row, column, SinkText(text));
 }
 
+// The row keeps its picture's index even before the list has its images:
+// the pool list is filled first and gets its image list afterwards.
 void CListCtrlSink::SetItemImage(int row, int image) {
-    if (row >= 0 && row < m_List.GetItemCount() && m_List.GetImageList(wxIMAGE_LIST_SMALL)) {
-        m_List.SetItemImage(row, image);
-    }
+    if (row >= 0 && row < m_List.GetItemCount()) m_List.SetItemImage(row, image);
 }
 
 int CListCtrlSink::InsertItem(int index, const char* text) {

@@ -69,8 +69,18 @@ protected:
 
     // The worker's log, scrolled to its newest line: the worker appends to
     // it while it runs, and a view left at the top showed no progress.
+    // A log that grew only gets its new end added: setting the whole text
+    // again for every line costs as much as the log is long, and a run over
+    // thousands of proxies left the page no time for anything else.
     void ShowLog(const std::string& log) {
-        m_pLog->ChangeValue(wxString::FromUTF8(EditLineBreaks(log)));
+        std::string text = EditLineBreaks(log);
+        if (text == m_ShownLog) return;
+        if (!m_ShownLog.empty() && text.starts_with(m_ShownLog)) {
+            m_pLog->AppendText(wxString::FromUTF8(text.substr(m_ShownLog.size())));
+        } else {
+            m_pLog->ChangeValue(wxString::FromUTF8(text));
+        }
+        m_ShownLog = std::move(text);
         m_pLog->ShowPosition(m_pLog->GetLastPosition());
     }
 
@@ -100,4 +110,6 @@ protected:
 
 private:
     CToolTipCtrlEx* m_pTip = nullptr;
+    // The text the log control holds, as ShowLog last gave it.
+    std::string m_ShownLog;
 };

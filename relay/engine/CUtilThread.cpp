@@ -1,6 +1,7 @@
 #include "relay/engine/CUtilThread.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/Thread.h"
 #include "relay/engine/CBaseServer.h"
@@ -48,9 +49,13 @@ int CUtilThread::ExitInstance() {
     while (platform::PeekMessage(msg, nullptr, WM_RELAY_ADD_PROXY, WM_RELAY_ADD_PROXY)) {
         if (!msg.hwnd && msg.wParam == 1) delete reinterpret_cast<CProxy*>(msg.lParam);
     }
+    // Removals the user asked for still take place: otherwise the rows the
+    // pool list no longer showed came back at the next start.
+    std::vector<std::unique_ptr<CProxy>> removals;
     while (platform::PeekMessage(msg, nullptr, WM_RELAY_REMOVE_PROXY, WM_RELAY_REMOVE_PROXY)) {
-        if (!msg.hwnd) delete reinterpret_cast<CProxy*>(msg.lParam);
+        if (!msg.hwnd && msg.lParam) removals.emplace_back(reinterpret_cast<CProxy*>(msg.lParam));
     }
+    CBaseServer::m_ProxyPool.IRemoveProxies(removals);
     mStopped.Set();
     return UiThread::ExitInstance();
 }

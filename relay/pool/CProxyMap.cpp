@@ -98,6 +98,22 @@ bool CProxyMap::IRemoveProxy(const CProxy& proxy) {
     return true;
 }
 
+bool CProxyMap::IRemoveProxies(const std::vector<std::unique_ptr<CProxy>>& proxies) {
+    if (proxies.empty()) return true;
+    std::lock_guard lock(m_PoolCS);
+    const bool removed = m_Database.Transaction([&] {
+        for (const auto& proxy : proxies) {
+            if (!m_Database.Delete(proxysql::kProxyTableSpaced,
+                                   proxysql::WhereAddress(proxy->getIP(), proxy->getPort()).c_str())) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!removed) NoteDatabaseError("could not remove proxies");
+    return true;
+}
+
 bool CProxyMap::IDeleteAllProxies() {
     std::lock_guard lock(m_PoolCS);
     if (!m_Database.Delete(proxysql::kProxyTableSpaced, "")) NoteDatabaseError("could not remove the proxies");

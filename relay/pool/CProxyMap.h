@@ -52,6 +52,8 @@ public:
     bool IAddProxy(CProxy& proxy);
     // Deletes the rows of its address (and port, when above 0).
     bool IRemoveProxy(const CProxy& proxy);
+    // IRemoveProxy for each, in one transaction: thousands are quick.
+    bool IRemoveProxies(const std::vector<std::unique_ptr<CProxy>>& proxies);
     bool IDeleteAllProxies();
     // The country of the range holding address; empty when none is found.
     std::string IFindCountry(const char* address);

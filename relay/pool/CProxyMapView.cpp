@@ -56,11 +56,15 @@ void CProxyMap::InsertColumns(IListSink& list, bool full) {
 }
 
 bool CProxyMap::Write(IListSink& list, bool, bool full) {
-    std::lock_guard lock(m_PoolCS);
     InsertColumns(list, full);
     CDatasetTranslator rows(true);
-    m_Database.Select(proxysql::kProxyTable, rows, proxysql::kAllFields, "",
-                      proxysql::kOrderListView, false, 0);
+    {
+        // Only the query holds the pool lock: filling a list control with a
+        // big pool takes seconds, and every chain setup waits on this lock.
+        std::lock_guard lock(m_PoolCS);
+        m_Database.Select(proxysql::kProxyTable, rows, proxysql::kAllFields, "",
+                          proxysql::kOrderListView, false, 0);
+    }
     for (int r = 0; r < rows.GetRowCount(); ++r) {
         const char* const* values = rows.GetRow(r);
         const int item = list.AppendItem(values[0] ? values[0] : "");

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -34,6 +35,7 @@
 #include "panel/pages/CHunterDlg.h"
 #include "panel/pages/CProxyAnalyzerAdvancedSettings.h"
 #include "panel/pages/CProxyDlg.h"
+#include "panel/pages/CProxyListDlg.h"
 #include "panel/pages/GeneralPageIds.h"
 #include "panel/pages/ProxyPageIds.h"
 #include "panel/tests/support/PageGuiTest.h"
@@ -286,6 +288,98 @@ TEST_F(PagesGuiTest, WorkerLogsKeepTheirNewestLineInView) {
         const wxPoint last = log->PositionToCoords(log->GetLastPosition());
         EXPECT_GE(last.y, 0) << c.name;
         EXPECT_LT(last.y, log->GetClientSize().y) << c.name << ": the newest line is below the view";
+        log->GetParent()->Destroy();
+        kvtest::PumpUi(20ms);
+        c.bridge.Reset();
+    }
+}
+
+// The pool list shows every stored proxy with the picture of its kind: the
+// second one for a proxy whose type is still unknown, the first for the
+// others, and keeps them with their rows when a column is sorted.
+TEST_F(PagesGuiTest, PoolListShowsEachProxysPictureWithItsRow) {
+    CProxyMap& pool = CBaseServer::m_ProxyPool;
+    pool.SetDBInitialized(false);
+    pool.Init();
+    struct Row {
+        const char* address;
+        eProxyType type;
+        int image;
+    };
+    const Row rows[] = {
+        {"203.0.113.1", PROXY_TYPE_UNKNOWN, 1},
+        {"203.0.113.2", PROXY_TYPE_HTTPS, 0},
+        {"203.0.113.3", PROXY_TYPE_SOCKS5, 0},
+        {"203.0.113.4", PROXY_TYPE_UNKNOWN, 1},
+    };
+    for (const Row& row : rows) {
+        CProxy proxy(row.address, 3128, row.type);
+        pool.IAddProxy(proxy);
+    }
+    auto* page = Make<CProxyListDlg>(IDD_POOL_LIST);
+    CSortList* list = page->List();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    ASSERT_NE(list->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+    const auto imageOf = [&](const std::string& address) {
+        const long row = list->FindItem(-1, address);
+        wxListItem item;
+        item.SetId(row);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        list->GetItem(item);
+        return row < 0 ? -2 : item.GetImage();
+    };
+    for (const int column : {0, 2}) {
+        list->SortByColumn(column);
+        for (const Row& row : rows) {
+            EXPECT_EQ(imageOf(row.address), row.image) << row.address << ", sorted by column " << column;
+        }
+    }
+    page->Destroy();
+    pool.IDeleteAllProxies();
+    pool.GetDatabase().Close();
+}
+
+// A worker's log only grows while it runs, a line at a time, for hours on a
+// big pool: the page adds each new line at the end and never sets the text
+// it already shows again (that cost every line as much as the whole log and
+// left the page frozen), and notices without a new line leave the log be.
+TEST_F(PagesGuiTest, WorkerLogsGrowAtTheirEndWithoutBeingSetAgain) {
+    struct Case {
+        const char* name;
+        std::function<wxTextCtrl*()> make;
+        CProxyConfig& bridge;
+    };
+    const Case cases[] = {
+        {"analyzer", [&] { return Make<CAnalyzerDlg>(IDD_ANALYZER)->Log(); },
+         CBaseServer::mAnalyzerThread.GetProxyConfig()},
+        {"hunter", [&] { return Make<CHunterDlg>(IDD_HUNTER)->Log(); },
+         CBaseServer::m_HunterThread.getProxyConfig()},
+    };
+    constexpr int kLines = 12;
+    for (const Case& c : cases) {
+        wxTextCtrl* log = c.make();
+        GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(log->GetConnectWidget()));
+        int removals = 0;
+        const gulong handler = g_signal_connect_swapped(
+            buffer, "delete-range", G_CALLBACK(+[](int* count) { ++*count; }), &removals);
+        std::string expected;
+        for (int line = 0; line < kLines; ++line) {
+            expected += " Checking 127.1.0." + std::to_string(line) + ":\n";
+        }
+        // The worker's own thread, paced by its bridge, as in a real run.
+        std::thread worker([&c] {
+            for (int line = 0; line < kLines; ++line) {
+                c.bridge.AddToLog((" Checking 127.1.0." + std::to_string(line) + ":").c_str());
+                if (line % 4 == 0) c.bridge.AddProxy(CProxy("127.1.0.1", 9, PROXY_TYPE_UNKNOWN));
+            }
+        });
+        const bool shown = kvtest::PumpUiUntil([&] { return log->GetValue() == expected; }, 10s);
+        worker.join();
+        ASSERT_TRUE(shown) << c.name << ": " << log->GetValue();
+        kvtest::PumpUi(50ms);
+        EXPECT_EQ(log->GetValue(), expected) << c.name;
+        EXPECT_EQ(removals, 0) << c.name << ": the log's text was set again " << removals << " times";
+        g_signal_handler_disconnect(buffer, handler);
         log->GetParent()->Destroy();
         kvtest::PumpUi(20ms);
         c.bridge.Reset();

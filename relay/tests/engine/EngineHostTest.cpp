@@ -163,6 +163,29 @@ TEST_F(EngineHostTest, UtilThreadStoresPublicProxiesAndKeepsOrFreesAsTold) {
     EXPECT_EQ(rows[0][0], "192.0.2.8");
 }
 
+// Proxies the user deleted from the pool list are gone from the pool even
+// when the panel exits before the util thread came to their removal.
+TEST_F(EngineHostTest, UtilThreadRemovesTheQueuedProxiesWhenItEnds) {
+    constexpr int kRows = 40;
+    std::vector<pooltest::Row> rows;
+    for (int i = 0; i < kRows; ++i) rows.push_back({.ip = "192.0.2." + std::to_string(i + 1), .port = "3128"});
+    rows.push_back({.ip = "192.0.2.200", .port = "3128"});
+    StartRunningEngine();
+    pooltest::InsertRows(ProxyDatabasePath(), "Proxy", rows);
+    // The exit has begun: the util thread takes at most the first of them.
+    CProxyServer::m_bShuttingDown.store(true);
+    for (int i = 0; i < kRows; ++i) {
+        auto proxy = std::make_unique<CProxy>(rows[static_cast<std::size_t>(i)].ip.c_str(), 3128,
+                                              PROXY_TYPE_UNKNOWN, "unknown");
+        ASSERT_TRUE(
+            CUtilThread::PostToThread(WM_RELAY_REMOVE_PROXY, 1, reinterpret_cast<platform::LPARAM>(proxy.release())));
+    }
+    StopEngine();
+    const auto left = pooltest::Query(ProxyDatabasePath(), "SELECT IP FROM Proxy");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0][0], "192.0.2.200");
+}
+
 // Clients on this host go on to their next step before the relay's threads
 // take their message: neither the proxy-server thread nor the util thread
 // it posts to preempts the thread that woke it.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <numeric>
 #include <set>
 #include <string>
@@ -547,6 +549,32 @@ TEST_F(ProxyPoolTest, LeavesThePoolEmptyWithoutADatabase) {
     EXPECT_EQ(pool_.IFindCountry("10.0.0.1"), "");
     pooltest::RecordingList list;
     EXPECT_FALSE(pool_.Write(list, true, true));
+}
+
+// Filling the panel's list with a big pool takes long: connections that
+// start meanwhile still get their chains.
+TEST_F(ProxyPoolTest, GivesChainsWhileTheListViewFills) {
+    Seed("Proxy", {{.ip = "h1", .type = "3"}, {.ip = "h2", .type = "3"}});
+    pool_.Init();
+    struct ChainingList : pooltest::RecordingList {
+        std::function<bool()> setup;
+        std::future<bool> chained;
+        bool readyWhileFilling = false;
+        int AppendItem(const char* text) override {
+            if (!chained.valid()) {
+                chained = std::async(std::launch::async, setup);
+                readyWhileFilling = chained.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+            }
+            return RecordingList::AppendItem(text);
+        }
+    } list;
+    list.setup = [this] { return Setup(REQUEST_HTTP, CHAIN_PUBLIC_ONLY); };
+    EXPECT_TRUE(pool_.Write(list, true, true));
+    ASSERT_TRUE(list.chained.valid());
+    EXPECT_TRUE(list.chained.get());
+    EXPECT_TRUE(list.readyWhileFilling) << "the chain waited for the list to fill";
+    EXPECT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(chain_.GetPublicPart().size(), 2u);
 }
 
 class CountingThread : public CThread {
