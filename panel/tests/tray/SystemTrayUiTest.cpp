@@ -140,6 +140,26 @@ std::optional<TrayIcon> IconInTheTray() {
     return found;
 }
 
+// The icon once the tray has taken it in and stopped moving it: the tray
+// sizes a new icon, and its strip grows, a moment after it appears.
+std::optional<TrayIcon> SettledIconInTheTray(const TrayHost& host) {
+    std::optional<TrayIcon> seen;
+    std::optional<TrayIcon> settled;
+    auto lastLook = std::chrono::steady_clock::now() - 1s;
+    kvtest::PumpUiUntil(
+        [&] {
+            if (!host.Running()) return true;
+            if (std::chrono::steady_clock::now() - lastLook < 300ms) return false;
+            lastLook = std::chrono::steady_clock::now();
+            const std::optional<TrayIcon> now = IconInTheTray();
+            if (now && seen && now->centre == seen->centre && now->stripWidth == seen->stripWidth) settled = now;
+            seen = now;
+            return settled.has_value();
+        },
+        30s);
+    return settled;
+}
+
 class SystemTrayUiTest : public kvtest::RootedTest {
 protected:
     void SetUp() override { owner_ = new wxFrame(nullptr, wxID_ANY, "owner"); }
@@ -283,10 +303,8 @@ TEST_F(SystemTrayUiTest, OnlyADoubleClickOnTheIconInTheTrayRestoresTheOwner) {
     TrayHost host;
     CSystemTray tray;
     ASSERT_TRUE(Create(tray));
-    std::optional<TrayIcon> icon;
-    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return (icon = IconInTheTray()).has_value() || !host.Running(); }, 20s) &&
-                icon)
-        << "no icon in the notification area (is trayer installed?)";
+    const std::optional<TrayIcon> icon = SettledIconInTheTray(host);
+    ASSERT_TRUE(icon) << "no icon in the notification area (is trayer installed?)";
     owner_->Show();
     ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::ReadLayout(*owner_).xWindow != 0; }));
     const std::uint32_t ownerWindow = kvtest::ReadLayout(*owner_).xWindow;
@@ -312,14 +330,8 @@ TEST_F(SystemTrayUiTest, FormSwitchesKeepTheIconInItsOnePlaceInTheTray) {
     TrayHost host;
     CSystemTray tray;
     ASSERT_TRUE(Create(tray));
-    std::optional<TrayIcon> before;
-    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return (before = IconInTheTray()).has_value() || !host.Running(); }, 20s) &&
-                before)
-        << "no icon in the notification area (is trayer installed?)";
-    // The tray sizes a new icon once it has taken it in.
-    kvtest::PumpUi(1s);
-    before = IconInTheTray();
-    ASSERT_TRUE(before.has_value());
+    const std::optional<TrayIcon> before = SettledIconInTheTray(host);
+    ASSERT_TRUE(before) << "no icon in the notification area (is trayer installed?)";
 
     for (int i = 0; i < 10; ++i) {
         tray.SetStopped();
