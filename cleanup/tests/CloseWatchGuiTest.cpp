@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -231,6 +232,18 @@ TEST_F(CloseWatchGuiTest, RecordOfEndedProcessCanBeArmedAgain) {
     record->Publish(HWND(99));
     ASSERT_TRUE(Export<PFNSETHOOK>("SetHook")(notify()));
     EXPECT_EQ(notify(), record->hNotifyWnd());
+}
+
+TEST_F(CloseWatchGuiTest, ProcessEndingWhileArmedLeavesTheWatchFree) {
+    const std::filesystem::path armed = root() / "armed";
+    const Process armer = StartProcess("close_watch_armer", {armed.string()});
+    ASSERT_TRUE(armer.IsValid());
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return !armer.IsRunning(); }, 5s));
+    ASSERT_EQ("armed\n", kvtest::ReadFile(armed));
+    // Nothing names the ended process, whose id the system may give to any
+    // program later.
+    EXPECT_EQ(0u, CloseWatchRecord::Open()->owner());
+    EXPECT_EQ(HWND{}, CloseWatchRecord::Open()->hNotifyWnd());
 }
 
 TEST_F(CloseWatchGuiTest, DisarmedWatchCountsNothing) {
