@@ -52,11 +52,15 @@ struct TopWindowWatch::State {
         if (connection) xcb_disconnect(connection);
     }
 
+    xcb_get_property_cookie_t AskClass(xcb_window_t window) {
+        return xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, kClassLongs);
+    }
+
+    std::string ReadClass(xcb_window_t window) { return ClassOf(AskClass(window)); }
+
     // The class part of WM_CLASS; empty when the window has none (yet) or
     // is gone.
-    std::string ReadClass(xcb_window_t window) {
-        const xcb_get_property_cookie_t cookie = xcb_get_property(
-            connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, kClassLongs);
+    std::string ClassOf(xcb_get_property_cookie_t cookie) {
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr),
                                               &std::free);
         if (!reply || reply->format != 8 || reply->bytes_after != 0) return {};
@@ -80,11 +84,20 @@ struct TopWindowWatch::State {
         return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
     }
 
-    // Follows a window; true when it already has a class.
+    // Follows a window; true when it already has a class. A window that is
+    // gone before it could be followed is not kept: its end may have been
+    // told only to a window manager's frame, and the server may give its id
+    // to a later window.
     bool Follow(xcb_window_t window) {
-        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &kFollowMask);
+        const xcb_void_cookie_t selected =
+            xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &kFollowMask);
+        std::string className = ClassOf(AskClass(window));
+        if (xcb_generic_error_t* error = xcb_request_check(connection, selected)) {
+            std::free(error);
+            return false;
+        }
         Window& entry = windows[window];
-        entry.className = ReadClass(window);
+        entry.className = std::move(className);
         entry.told = !entry.className.empty();
         return entry.told;
     }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -41,11 +42,30 @@ public:
     // The same inside parent, as a window manager's frame holds a program's
     // window.
     xcb_window_t CreateIn(xcb_window_t parent, std::string_view instance, std::string_view className) {
-        const xcb_window_t window = xcb_generate_id(connection_);
+        return CreateAs(xcb_generate_id(connection_), parent, instance, className);
+    }
+    // The same under an id of this connection's choice, such as one a window
+    // that is gone had.
+    xcb_window_t CreateAs(xcb_window_t window, xcb_window_t parent, std::string_view instance,
+                          std::string_view className) {
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, parent, 0, 0, 100, 100, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         if (!instance.empty() || !className.empty()) SetClass(window, instance, className);
         Sync();
+        return window;
+    }
+    // A top-level window that a window manager frames and that is destroyed
+    // inside the frame, all while the server serves no other client: others
+    // learn of the window only once it is gone, and only its frame was told
+    // of its end. Gives the id the window had.
+    xcb_window_t CreateFramedAndDestroyUnseen(std::string_view instance, std::string_view className) {
+        xcb_grab_server(connection_);
+        const xcb_window_t window = Create(instance, className);
+        const xcb_window_t managerFrame = Create("", "");
+        xcb_reparent_window(connection_, window, managerFrame, 0, 0);
+        Destroy(window);
+        xcb_ungrab_server(connection_);
+        Destroy(managerFrame);
         return window;
     }
     void SetClass(xcb_window_t window, std::string_view instance, std::string_view className) {
@@ -57,6 +77,7 @@ public:
                             XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(value.size()), value.data());
         Sync();
     }
+    xcb_window_t Root() const { return root_; }
     void Destroy(xcb_window_t window) {
         xcb_destroy_window(connection_, window);
         Sync();
@@ -153,6 +174,23 @@ TEST_F(CloseWatchGuiTest, ClassGivenAfterCreationCounts) {
     ASSERT_TRUE(WaitForLastClose(1));
 }
 
+TEST_F(CloseWatchGuiTest, WindowGoneBeforeTheWatchSawItHidesNoLaterFrame) {
+    ASSERT_TRUE(CCleanOnBrsExit(notify()).StartHook());
+    const xcb_window_t gone = display.CreateFramedAndDestroyUnseen("iexplore", "IEFrame");
+    // The watch tells changes in order: once this frame is counted, the
+    // window before it was judged.
+    const xcb_window_t marker = display.Create("iexplore", "IEFrame");
+    ASSERT_TRUE(WaitForFrames(1));
+    display.Destroy(marker);
+    ASSERT_TRUE(WaitForLastClose(1));
+    // The server hands the id out again, here to a browser frame.
+    const xcb_window_t frame = display.CreateAs(gone, display.Root(), "iexplore", "IEFrame");
+    ASSERT_TRUE(WaitForFrames(1));
+    display.Destroy(frame);
+    ASSERT_TRUE(WaitForLastClose(2));
+    EXPECT_EQ(0, Frames());
+}
+
 TEST_F(CloseWatchGuiTest, OneWindowArmsAndOnlyItDisarms) {
     const auto setHook = Export<PFNSETHOOK>("SetHook");
     const auto clearHook = Export<PFNCLEARHOOK>("ClearHook");
@@ -194,6 +232,18 @@ TEST_F(CloseWatchGuiTest, RecordOfEndedProcessCanBeArmedAgain) {
     record->Publish(HWND(99));
     ASSERT_TRUE(Export<PFNSETHOOK>("SetHook")(notify()));
     EXPECT_EQ(notify(), record->hNotifyWnd());
+}
+
+TEST_F(CloseWatchGuiTest, ProcessEndingWhileArmedLeavesTheWatchFree) {
+    const std::filesystem::path armed = root() / "armed";
+    const Process armer = StartProcess("close_watch_armer", {armed.string()});
+    ASSERT_TRUE(armer.IsValid());
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return !armer.IsRunning(); }, 5s));
+    ASSERT_EQ("armed\n", kvtest::ReadFile(armed));
+    // Nothing names the ended process, whose id the system may give to any
+    // program later.
+    EXPECT_EQ(0u, CloseWatchRecord::Open()->owner());
+    EXPECT_EQ(HWND{}, CloseWatchRecord::Open()->hNotifyWnd());
 }
 
 TEST_F(CloseWatchGuiTest, DisarmedWatchCountsNothing) {
