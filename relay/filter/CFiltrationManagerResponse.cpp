@@ -44,22 +44,30 @@ struct Marker {
     std::string_view text;  // lower case
     eMark mark;
     eStep step;
+    // A script name: it counts only where the name ends with it, so
+    // "window.opener" or "window.statusbar" is left alone.
+    bool name = false;
 };
 
 constexpr Marker kMarkers[] = {
     {kScriptOpen, eMark::ScriptOpen, eStep::BlockScripts},
     {kScriptClose, eMark::ScriptClose, eStep::BlockScripts},
     {kTitleOpen, eMark::Title, eStep::RemovePageTitle},
-    {"window.open", eMark::PopUp, eStep::BlockPopUps},
-    {"window.settimeout", eMark::Statement, eStep::DisableTimerBasedProcessing},
-    {"window.setinterval", eMark::Statement, eStep::DisableTimerBasedProcessing},
-    {"window.onclose", eMark::Statement, eStep::DisableWindowCloseupEventProcessing},
-    {"window.onunload", eMark::Statement, eStep::DisableWindowCloseupEventProcessing},
-    {"window.status", eMark::Statement, eStep::RemoveStatusBarModifiers},
-    {"window.defaultstatus", eMark::Statement, eStep::RemoveStatusBarModifiers},
-    {"document.oncontextmenu", eMark::Statement, eStep::RemoveContextMenuDisablers},
-    {"document.onmousedown", eMark::Statement, eStep::RemoveContextMenuDisablers},
+    {"window.open", eMark::PopUp, eStep::BlockPopUps, true},
+    {"window.settimeout", eMark::Statement, eStep::DisableTimerBasedProcessing, true},
+    {"window.setinterval", eMark::Statement, eStep::DisableTimerBasedProcessing, true},
+    {"window.onclose", eMark::Statement, eStep::DisableWindowCloseupEventProcessing, true},
+    {"window.onunload", eMark::Statement, eStep::DisableWindowCloseupEventProcessing, true},
+    {"window.status", eMark::Statement, eStep::RemoveStatusBarModifiers, true},
+    {"window.defaultstatus", eMark::Statement, eStep::RemoveStatusBarModifiers, true},
+    {"document.oncontextmenu", eMark::Statement, eStep::RemoveContextMenuDisablers, true},
+    {"document.onmousedown", eMark::Statement, eStep::RemoveContextMenuDisablers, true},
 };
+
+// A byte that goes on a script name.
+bool NameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -71,9 +79,12 @@ bool EqualsLowered(const char* text, std::string_view lower) {
     return true;
 }
 
+// The bytes a marker needs to be told: a name's byte after it as well.
+constexpr std::size_t MarkerSpan(const Marker& m) { return m.text.size() + (m.name ? 1 : 0); }
+
 constexpr std::size_t LongestMarker() {
     std::size_t longest = 0;
-    for (const Marker& m : kMarkers) longest = std::max(longest, m.text.size());
+    for (const Marker& m : kMarkers) longest = std::max(longest, MarkerSpan(m));
     return longest;
 }
 constexpr std::size_t kLongestMarker = LongestMarker();
@@ -198,9 +209,11 @@ std::size_t CFiltrationManager::ScanBody(char* text, std::size_t size, bool last
             const std::string_view m = active[i]->text;
             // Most candidates differ in their first two bytes.
             if (m[0] != first || (rest > 1 && m[1] != second)) continue;
-            if (rest >= m.size()) {
-                if (EqualsLowered(text + at, m)) return active[i];
-            } else if (!last && EqualsLowered(text + at, m.substr(0, rest))) {
+            if (rest >= MarkerSpan(*active[i]) || (last && rest >= m.size())) {
+                if (!EqualsLowered(text + at, m)) continue;
+                // The end of the body ends a name too.
+                if (!active[i]->name || rest == m.size() || !NameByte(text[at + m.size()])) return active[i];
+            } else if (!last && EqualsLowered(text + at, m.substr(0, std::min(rest, m.size())))) {
                 partial = true;
             }
         }

@@ -130,6 +130,30 @@ TEST_F(FilterNetTest, FilteredTrafficArrivesChangedWhileATunnelIsByteExact) {
     EXPECT_EQ(ReadCounters(), (Counters{0, 1, 0, 0, 0, 0, 0, 1}));
 }
 
+// Scripts that only read a longer name beginning with a filtered one
+// (the window that opened this one, the status bar object) run as they
+// came; the pop-up call and the status text beside them go and are counted.
+TEST_F(FilterNetTest, ScriptNamesThatOnlyBeginWithAFilteredNamePassUnchangedAndUncounted) {
+    const std::string kept =
+        "<script>\nif (window.opener) window.opener.focus();\nvar v = window.statusbar.visible;\n"
+        "var o = window.openerName || window.onunloaded || document.onmousedowned;\n";
+    const std::string page = kept + "window.status = 'x';\nwindow.open('/p');\n</script>";
+    const std::string response = Response(page);
+    // In pieces of 5, so that names are cut by reads.
+    FakeUpstream origin({FakeScript().ExpectUntil("\r\n\r\n").SendInPieces(response, 5, 1ms).Close()});
+    StartWithFilters([](CFiltrationSettings& f) {
+        f.mInFiltration.setEnable(true);
+        f.mInFiltration.setBlockPopUps(true);
+        f.mAdvancedFiltration.mRemoveStatusModifier = 1;
+        f.mAdvancedFiltration.mDisableWndCloseupEvents = 1;
+        f.mAdvancedFiltration.mRemoveContextMenu = 1;
+    });
+    const kvtest::CurlResult got = Curl({"-sS", "http://" + origin.Address() + "/opened.html"});
+    EXPECT_EQ(got.exitCode, 0) << got.log;
+    EXPECT_EQ(got.body, kept + std::string(20, ' ') + "\n1;''.concat('/p');\n</script>");
+    EXPECT_EQ(ReadCounters(), (Counters{0, 1, 0, 0, 0, 1, 0, 0}));
+}
+
 // A request refused after another on the same connection: the answer to
 // the one before goes out whole first, then the refusal, then the close.
 struct RefusedInTurnCase {

@@ -58,6 +58,13 @@ const Adjust kEverythingButEnable = [](CFiltrationSettings& f) {
     a.mDisableTimerScripts = a.mDisableWndCloseupEvents = a.mRemoveStatusModifier = a.mRemoveContextMenu = 1;
 };
 
+Adjust kEverythingButEnableOn() {
+    return [](CFiltrationSettings& f) {
+        kEverythingButEnable(f);
+        f.mInFiltration.setEnable(true);
+    };
+}
+
 Adjust Title(const char* title) {
     return Incoming([title](CFiltrationSettings& f) {
         f.mInFiltration.setIsBlockTitle(true);
@@ -100,6 +107,9 @@ const ResponseCase kResponseCases[] = {
      "window.status=x; window.defaultstatus=y;", Blanks(40), Only(StatusBars, 2)},
     {"ContextMenuDisablersAreBlankedAndCounted", Advanced(&CAdvancedFiltration::mRemoveContextMenu),
      "document.oncontextmenu=f;k;document.onMouseDown=g;", Blanks(25) + "k;" + Blanks(23), Only(ContextMenus, 2)},
+    {"LongerNamesAreNoMarkers", kEverythingButEnableOn(),
+     "a=window.opener;b=Window.StatusBar;c=window.onunloaded;d=window.setTimeout2;window.open",
+     "a=window.opener;b=Window.StatusBar;c=window.onunloaded;d=window.setTimeout2;1;''.concat", Only(PopUps, 1)},
     {"FiltersStopAtTheFirstNul", Incoming([](CFiltrationSettings& f) { f.mInFiltration.setBlockPopUps(true); }),
      std::string("ok\0window.open(", 15), std::string("ok\0window.open(", 15), {}},
 };
@@ -203,7 +213,7 @@ const std::string kMarkedPage =
     "<script>never closed... window.status='s';";
 const std::string kStatementPage =
     "a;window.setTimeout(f,1);b;window.onunload=g;c;window.status=1;"
-    "document.oncontextmenu=h;d;window.open(e);window.onclose=i";
+    "document.oncontextmenu=h;d;window.opener;window.open(e);window.statusbar;window.onclose=i";
 
 const Adjust kEveryResponseFilter = [](CFiltrationSettings& f) { EveryResponseFilter(f, "Replaced title"); };
 
@@ -265,7 +275,8 @@ TEST_F(FilterTest, WholeBodyResultOfEveryFilter) {
     CScriptFilterState statements;
     EXPECT_EQ(FilterInPieces(manager, {kStatementPage}, statements),
               "a;" + Gone("window.setTimeout(f,1);") + "b;" + Gone("window.onunload=g;") + "c;" +
-                  Gone("window.status=1;document.oncontextmenu=h;") + "d;1;''.concat(e);" + Gone("window.onclose=i"));
+                  Gone("window.status=1;document.oncontextmenu=h;") + "d;window.opener;1;''.concat(e);window.statusbar;" +
+                  Gone("window.onclose=i"));
 }
 
 TEST_F(FilterTest, QueriesReportTheirFlags) {
