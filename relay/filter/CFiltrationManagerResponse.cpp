@@ -19,13 +19,16 @@ namespace {
 using eBody = CScriptFilterState::eBody;
 
 constexpr std::string_view kScriptOpen = "<script";
-constexpr std::string_view kScriptClose = "</script>";
+// An end tag may have blanks (or a "/") before its ">", as browsers read it.
+constexpr std::string_view kScriptClose = "</script";
 constexpr std::string_view kTitleOpen = "<title";
 constexpr std::string_view kTitleClose = "</title>";
 constexpr std::string_view kPopUpReplacement = "1;''.concat(";
 // A title whose close ends further than this from its open stays as it is
 // (so a page without a close is never held back whole).
 constexpr std::size_t kMaxTitleSpan = 8192;
+// An end tag whose ">" is not this near its start ends here.
+constexpr std::size_t kMaxEndTagSpan = 1024;
 
 // The steps a marker starts, each switched by its own flag.
 enum class eStep {
@@ -40,33 +43,67 @@ enum class eStep {
 
 enum class eMark { ScriptOpen, ScriptClose, Title, PopUp, Statement };
 
+// What must follow a marker for it to count.
+enum class eEnd {
+    Any,
+    // A script name ends: "window.opener" or "window.statusbar" is left alone.
+    Name,
+    // A tag name ends.
+    Tag,
+};
+
 struct Marker {
     std::string_view text;  // lower case
     eMark mark;
     eStep step;
-    // A script name: it counts only where the name ends with it, so
-    // "window.opener" or "window.statusbar" is left alone.
-    bool name = false;
+    eEnd end = eEnd::Any;
 };
 
 constexpr Marker kMarkers[] = {
     {kScriptOpen, eMark::ScriptOpen, eStep::BlockScripts},
-    {kScriptClose, eMark::ScriptClose, eStep::BlockScripts},
+    {kScriptClose, eMark::ScriptClose, eStep::BlockScripts, eEnd::Tag},
     {kTitleOpen, eMark::Title, eStep::RemovePageTitle},
-    {"window.open", eMark::PopUp, eStep::BlockPopUps, true},
-    {"window.settimeout", eMark::Statement, eStep::DisableTimerBasedProcessing, true},
-    {"window.setinterval", eMark::Statement, eStep::DisableTimerBasedProcessing, true},
-    {"window.onclose", eMark::Statement, eStep::DisableWindowCloseupEventProcessing, true},
-    {"window.onunload", eMark::Statement, eStep::DisableWindowCloseupEventProcessing, true},
-    {"window.status", eMark::Statement, eStep::RemoveStatusBarModifiers, true},
-    {"window.defaultstatus", eMark::Statement, eStep::RemoveStatusBarModifiers, true},
-    {"document.oncontextmenu", eMark::Statement, eStep::RemoveContextMenuDisablers, true},
-    {"document.onmousedown", eMark::Statement, eStep::RemoveContextMenuDisablers, true},
+    {"window.open", eMark::PopUp, eStep::BlockPopUps, eEnd::Name},
+    {"window.settimeout", eMark::Statement, eStep::DisableTimerBasedProcessing, eEnd::Name},
+    {"window.setinterval", eMark::Statement, eStep::DisableTimerBasedProcessing, eEnd::Name},
+    {"window.onclose", eMark::Statement, eStep::DisableWindowCloseupEventProcessing, eEnd::Name},
+    {"window.onunload", eMark::Statement, eStep::DisableWindowCloseupEventProcessing, eEnd::Name},
+    {"window.status", eMark::Statement, eStep::RemoveStatusBarModifiers, eEnd::Name},
+    {"window.defaultstatus", eMark::Statement, eStep::RemoveStatusBarModifiers, eEnd::Name},
+    {"document.oncontextmenu", eMark::Statement, eStep::RemoveContextMenuDisablers, eEnd::Name},
+    {"document.onmousedown", eMark::Statement, eStep::RemoveContextMenuDisablers, eEnd::Name},
 };
 
 // A byte that goes on a script name.
 bool NameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+// A byte that ends a tag's name.
+bool TagNameEnd(char c) {
+    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The marker counts before the byte c.
+bool EndsBefore(const Marker& m, char c) {
+    switch (m.end) {
+    case eEnd::Any:
+        return true;
+    case eEnd::Name:
+        return !NameByte(c);
+    case eEnd::Tag:
+        return TagNameEnd(c);
+    }
+    return true;
+}
+
+// Where the end tag that begins at at ends, after its ">"; npos when the
+// piece ends before that can be told.
+std::size_t EndTagEnd(std::string_view text, std::size_t at, bool last) {
+    const std::size_t gt = text.substr(0, std::min(text.size(), at + kMaxEndTagSpan)).find('>', at);
+    if (gt != npos) return gt + 1;
+    if (!last && text.size() - at < kMaxEndTagSpan) return npos;
+    return std::min(text.size(), at + kMaxEndTagSpan);
 }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -79,8 +116,9 @@ bool EqualsLowered(const char* text, std::string_view lower) {
     return true;
 }
 
-// The bytes a marker needs to be told: a name's byte after it as well.
-constexpr std::size_t MarkerSpan(const Marker& m) { return m.text.size() + (m.name ? 1 : 0); }
+// The bytes a marker needs to be told: the byte after it as well, when
+// that decides.
+constexpr std::size_t MarkerSpan(const Marker& m) { return m.text.size() + (m.end == eEnd::Any ? 0 : 1); }
 
 constexpr std::size_t LongestMarker() {
     std::size_t longest = 0;
@@ -211,8 +249,8 @@ std::size_t CFiltrationManager::ScanBody(char* text, std::size_t size, bool last
             if (m[0] != first || (rest > 1 && m[1] != second)) continue;
             if (rest >= MarkerSpan(*active[i]) || (last && rest >= m.size())) {
                 if (!EqualsLowered(text + at, m)) continue;
-                // The end of the body ends a name too.
-                if (!active[i]->name || rest == m.size() || !NameByte(text[at + m.size()])) return active[i];
+                // The end of the body ends a name or a tag too.
+                if (rest == m.size() || EndsBefore(*active[i], text[at + m.size()])) return active[i];
             } else if (!last && EqualsLowered(text + at, m.substr(0, std::min(rest, m.size())))) {
                 partial = true;
             }
@@ -275,7 +313,8 @@ std::size_t CFiltrationManager::ScanBody(char* text, std::size_t size, bool last
             break;
         case eMark::ScriptClose:
             // A close without an open is no script: only the tag goes.
-            filtertext::Blank(text, size, at, next);
+            next = EndTagEnd(view, at, last);
+            if (next != npos) filtertext::Blank(text, size, at, next);
             break;
         case eMark::Title:
             next = RemovePageTitleResponse(text, size, at, last, state);
@@ -316,9 +355,17 @@ bool CFiltrationManager::ForseEnableScript(std::string_view head, CScriptFilterS
 std::size_t CFiltrationManager::BlockScriptsResponse(char* text, std::size_t size, std::size_t from, bool last,
                                                      CScriptFilterState& state) {
     const std::string_view view(text, size);
-    const std::size_t close = filtertext::Find(view, kScriptClose, from);
-    if (close != npos) {
-        const std::size_t end = close + kScriptClose.size();
+    for (std::size_t close = filtertext::Find(view, kScriptClose, from); close != npos;
+         close = filtertext::Find(view, kScriptClose, close + 1)) {
+        const std::size_t name = close + kScriptClose.size();
+        // Another tag whose name begins alike.
+        if (name < size && !TagNameEnd(text[name])) continue;
+        // The next piece tells whether the name ends here.
+        const std::size_t end = name < size ? EndTagEnd(view, close, last) : (last ? size : npos);
+        if (end == npos) {
+            filtertext::Blank(text, size, from, close);
+            return close;
+        }
         filtertext::Blank(text, size, from, end);
         state.mInsideScript = false;
         return end;

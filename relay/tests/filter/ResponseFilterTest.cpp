@@ -86,6 +86,11 @@ const ResponseCase kResponseCases[] = {
     // Only the tag: what comes before a close without an open was never
     // seen as script (and may have gone to the client already).
     {"CloseWithoutOpenBlanksOnlyTheTag", kScripts, "abc</script>d", "abc" + Blanks(9) + "d", {}},
+    // As a browser reads end tags: blanks or a "/" may stand before the ">";
+    // a longer tag name is another tag.
+    {"EndTagsWithBlanksEndTheScript", kScripts,
+     "<script>a</script >b<script>c</SCRIPT\n\t/>d</scripts>e</script x>f<script>x</scripts>y</script>z",
+     Blanks(19) + "b" + Blanks(21) + "d</scripts>e" + Blanks(11) + "f" + Blanks(29) + "z", {}},
     {"ScriptsFlagOffKeepsScripts", Incoming([](CFiltrationSettings&) {}), kPage, kPage, {}},
     {"PopUpsAreNeutralisedAndCounted", Incoming([](CFiltrationSettings& f) { f.mInFiltration.setBlockPopUps(true); }),
      "a=window.open('x');Window.Open('y');", "a=1;''.concat('x');1;''.concat('y');", Only(PopUps, 2)},
@@ -209,7 +214,7 @@ TEST_F(FilterTest, ScriptBodiesGetTheStatementFiltersOnly) {
 const std::string kMarkedPage =
     "<html><head><TITLE id=t>A title</title><script src=x></script></head><body>"
     "text </script> more <SCRIPT>var a = '</scr' + 'ipt>';</Script>"
-    "<a onclick=\"window.open('p')\">x</a>"
+    "<a onclick=\"window.open('p')\">x</a><script>q</script\n>after"
     "<script>never closed... window.status='s';";
 const std::string kStatementPage =
     "a;window.setTimeout(f,1);b;window.onunload=g;c;window.status=1;"
@@ -271,7 +276,8 @@ TEST_F(FilterTest, WholeBodyResultOfEveryFilter) {
     EXPECT_EQ(FilterInPieces(manager, {kMarkedPage}, state),
               "<html><head><TITLE id=t>Replace</title>" + Gone("<script src=x></script>") + "</head><body>text " +
                   Gone("</script>") + " more " + Gone("<SCRIPT>var a = '</scr' + 'ipt>';</Script>") +
-                  "<a onclick=\"1;''.concat('p')\">x</a>" + Gone("<script>never closed... window.status='s';"));
+                  "<a onclick=\"1;''.concat('p')\">x</a>" + Gone("<script>q</script\n>") + "after" +
+                  Gone("<script>never closed... window.status='s';"));
     CScriptFilterState statements;
     EXPECT_EQ(FilterInPieces(manager, {kStatementPage}, statements),
               "a;" + Gone("window.setTimeout(f,1);") + "b;" + Gone("window.onunload=g;") + "c;" +
