@@ -22,7 +22,7 @@ constexpr std::string_view kScriptOpen = "<script";
 // An end tag may have blanks (or a "/") before its ">", as browsers read it.
 constexpr std::string_view kScriptClose = "</script";
 constexpr std::string_view kTitleOpen = "<title";
-constexpr std::string_view kTitleClose = "</title>";
+constexpr std::string_view kTitleClose = "</title";
 constexpr std::string_view kPopUpReplacement = "1;''.concat(";
 // A title whose close ends further than this from its open stays as it is
 // (so a page without a close is never held back whole).
@@ -95,6 +95,23 @@ bool EndsBefore(const Marker& m, char c) {
         return TagNameEnd(c);
     }
     return true;
+}
+
+// Where the first end tag with the lower-case name ("</title") begins at
+// or after from; npos without one. cut tells that text ends with the name,
+// so the next byte decides.
+std::size_t FindEndTag(std::string_view text, std::string_view name, std::size_t from, bool& cut) {
+    cut = false;
+    for (std::size_t at = filtertext::Find(text, name, from); at != npos; at = filtertext::Find(text, name, at + 1)) {
+        const std::size_t next = at + name.size();
+        if (next == text.size()) {
+            cut = true;
+            return at;
+        }
+        // Not a longer name that begins alike.
+        if (TagNameEnd(text[next])) return at;
+    }
+    return npos;
 }
 
 // Where the end tag that begins at at ends, after its ">"; npos when the
@@ -355,13 +372,11 @@ bool CFiltrationManager::ForseEnableScript(std::string_view head, CScriptFilterS
 std::size_t CFiltrationManager::BlockScriptsResponse(char* text, std::size_t size, std::size_t from, bool last,
                                                      CScriptFilterState& state) {
     const std::string_view view(text, size);
-    for (std::size_t close = filtertext::Find(view, kScriptClose, from); close != npos;
-         close = filtertext::Find(view, kScriptClose, close + 1)) {
-        const std::size_t name = close + kScriptClose.size();
-        // Another tag whose name begins alike.
-        if (name < size && !TagNameEnd(text[name])) continue;
+    bool cut = false;
+    const std::size_t close = FindEndTag(view, kScriptClose, from, cut);
+    if (close != npos) {
         // The next piece tells whether the name ends here.
-        const std::size_t end = name < size ? EndTagEnd(view, close, last) : (last ? size : npos);
+        const std::size_t end = !cut ? EndTagEnd(view, close, last) : (last ? size : npos);
         if (end == npos) {
             filtertext::Blank(text, size, from, close);
             return close;
@@ -388,8 +403,11 @@ std::size_t CFiltrationManager::RemovePageTitleResponse(char* text, std::size_t 
     const std::string_view view(text, size);
     const std::size_t span = std::min(size, at + kMaxTitleSpan);
     const std::size_t gt = view.substr(0, span).find('>', at);
-    const std::size_t close = gt == npos ? npos : filtertext::Find(view.substr(0, span), kTitleClose, gt + 1);
-    if (close == npos) {
+    bool cut = false;
+    std::size_t close = gt == npos ? npos : FindEndTag(view.substr(0, span), kTitleClose, gt + 1, cut);
+    // A name the span cuts is told by the next piece, or is no end tag.
+    if (cut && (last || span < size)) close = npos;
+    if (close == npos || cut) {
         if (!last && size - at < kMaxTitleSpan) return npos;
         // No close near enough: the title stays.
         state.mTitleDone = true;

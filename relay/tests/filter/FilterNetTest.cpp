@@ -155,22 +155,27 @@ TEST_F(FilterNetTest, ScriptNamesThatOnlyBeginWithAFilteredNamePassUnchangedAndU
 }
 
 // End tags as browsers read them: a script ended by "</script >" or
-// "</SCRIPT" and a line break before its ">" goes, the page after it stays.
-TEST_F(FilterNetTest, ScriptWhoseEndTagHasBlanksGoesAndThePageAfterItStays) {
-    const std::string before = "<html><body><p>before</p>";
+// "</SCRIPT" and a line break before its ">" goes, the page after it stays;
+// a title so ended is replaced.
+TEST_F(FilterNetTest, EndTagsWithBlanksEndScriptsAndTitlesAndThePageAfterThemStays) {
+    const std::string title = "<html><head><title>Old page</title\n></head>";
+    const std::string before = "<body><p>before</p>";
     const std::string script1 = "<script>var a = 1;</script >";
     const std::string script2 = "<script>b()</SCRIPT\n>";
     const std::string after1 = "<p>after one</p>";
     const std::string after2 = "<p>after two</p></body></html>";
-    const std::string response = Response(before + script1 + after1 + script2 + after2);
+    const std::string response = Response(title + before + script1 + after1 + script2 + after2);
     FakeUpstream origin({FakeScript().ExpectUntil("\r\n\r\n").SendInPieces(response, 3, 1ms).Close()});
     StartWithFilters([](CFiltrationSettings& f) {
         f.mInFiltration.setEnable(true);
         f.mInFiltration.setBlockScripts(true);
+        f.mInFiltration.setIsBlockTitle(true);
+        f.mInFiltration.setBlockTitle("New");
     });
     const kvtest::CurlResult got = Curl({"-sS", "http://" + origin.Address() + "/page.html"});
     EXPECT_EQ(got.exitCode, 0) << got.log;
-    EXPECT_EQ(got.body, before + std::string(script1.size(), ' ') + after1 + std::string(script2.size(), ' ') + after2);
+    EXPECT_EQ(got.body, "<html><head><title>New     </title\n></head>" + before + std::string(script1.size(), ' ') + after1 +
+                            std::string(script2.size(), ' ') + after2);
 }
 
 // A request refused after another on the same connection: the answer to

@@ -101,6 +101,8 @@ const ResponseCase kResponseCases[] = {
      "<html><TITLE lang=en>Hi   </TITLE>", {}},
     {"LongerTitleIsCutToTheOldLength", Title("ABCDEFGHIJKLMNOPQRST"), "<title>Hello</title>",
      "<title>ABCDE</title>", {}},
+    {"TitleEndTagWithABlankEndsTheTitle", Title("Hi"), "<title>Hello</titles>b</title >",
+     "<title>Hi" + Blanks(13) + "</title >", {}},
     {"OnlyTheFirstTitleChanges", Title("T"), "<title>a</title><title>b</title>", "<title>T</title><title>b</title>",
      {}},
     {"TitleWithoutCloseStays", Title("T"), "<title>Hello", "<title>Hello", {}},
@@ -212,7 +214,7 @@ TEST_F(FilterTest, ScriptBodiesGetTheStatementFiltersOnly) {
 
 // A page with every marker the filter knows, some split in awkward places.
 const std::string kMarkedPage =
-    "<html><head><TITLE id=t>A title</title><script src=x></script></head><body>"
+    "<html><head><TITLE id=t>A title</title\n><script src=x></script></head><body>"
     "text </script> more <SCRIPT>var a = '</scr' + 'ipt>';</Script>"
     "<a onclick=\"window.open('p')\">x</a><script>q</script\n>after"
     "<script>never closed... window.status='s';";
@@ -274,7 +276,7 @@ TEST_F(FilterTest, WholeBodyResultOfEveryFilter) {
     CFiltrationManager manager = Manager(kEveryResponseFilter);
     CScriptFilterState state;
     EXPECT_EQ(FilterInPieces(manager, {kMarkedPage}, state),
-              "<html><head><TITLE id=t>Replace</title>" + Gone("<script src=x></script>") + "</head><body>text " +
+              "<html><head><TITLE id=t>Replace</title\n>" + Gone("<script src=x></script>") + "</head><body>text " +
                   Gone("</script>") + " more " + Gone("<SCRIPT>var a = '</scr' + 'ipt>';</Script>") +
                   "<a onclick=\"1;''.concat('p')\">x</a>" + Gone("<script>q</script\n>") + "after" +
                   Gone("<script>never closed... window.status='s';"));
