@@ -91,7 +91,7 @@ private:
     bool ForseEnableScript(std::string_view head, CScriptFilterState& state) const;
     std::size_t BlockScriptsResponse(char* text, std::size_t size, std::size_t from, bool last,
                                      CScriptFilterState& state);
-    std::size_t BlockPopUpsRequest(char* text, std::size_t size, std::size_t at, bool last);
+    std::size_t BlockPopUpsRequest(char* text, std::size_t size, std::size_t at);
     std::size_t RemovePageTitleResponse(char* text, std::size_t size, std::size_t at, bool last,
                                         CScriptFilterState& state);
     // Blanks from from through the next ";" (or the whole piece).

@@ -23,7 +23,9 @@ constexpr std::string_view kScriptOpen = "<script";
 constexpr std::string_view kScriptClose = "</script";
 constexpr std::string_view kTitleOpen = "<title";
 constexpr std::string_view kTitleClose = "</title";
-constexpr std::string_view kPopUpReplacement = "1;''.concat(";
+// As long as "window.open": the byte after the name stays, so a call keeps
+// its "(" and any other use of the name ("window.open;") stays valid script.
+constexpr std::string_view kPopUpReplacement = "1;''.concat";
 // A title whose close ends further than this from its open stays as it is
 // (so a page without a close is never held back whole).
 constexpr std::size_t kMaxTitleSpan = 8192;
@@ -338,8 +340,8 @@ std::size_t CFiltrationManager::ScanBody(char* text, std::size_t size, bool last
             refresh();
             break;
         case eMark::PopUp:
-            next = BlockPopUpsRequest(text, size, at, last);
-            if (next != npos) ++popUps;
+            next = BlockPopUpsRequest(text, size, at);
+            ++popUps;
             break;
         case eMark::Statement:
             filtertext::Blank(text, size, at, next);
@@ -391,10 +393,7 @@ std::size_t CFiltrationManager::BlockScriptsResponse(char* text, std::size_t siz
     return until;
 }
 
-std::size_t CFiltrationManager::BlockPopUpsRequest(char* text, std::size_t size, std::size_t at, bool last) {
-    // The replacement is one character longer than the name: it takes the
-    // character after it (normally the "("), never a byte past the end.
-    if (size - at < kPopUpReplacement.size() && !last) return npos;
+std::size_t CFiltrationManager::BlockPopUpsRequest(char* text, std::size_t size, std::size_t at) {
     return at + filtertext::Write(text, size, at, kPopUpReplacement);
 }
 

@@ -154,6 +154,21 @@ TEST_F(FilterNetTest, ScriptNamesThatOnlyBeginWithAFilteredNamePassUnchangedAndU
     EXPECT_EQ(ReadCounters(), (Counters{0, 1, 0, 0, 0, 1, 0, 0}));
 }
 
+// A pop-up name not followed by its call's "(" (a blank between, a bare
+// reference) loses only the name: the script around it stays valid.
+TEST_F(FilterNetTest, PopUpNameWithoutItsCallRightAfterItLeavesTheScriptValid) {
+    const std::string page = "<script>function f() { window.open (u); }\nvar g = window.open;\nwindow.open('/p');</script>";
+    FakeUpstream origin({FakeScript().ExpectUntil("\r\n\r\n").SendInPieces(Response(page), 4, 1ms).Close()});
+    StartWithFilters([](CFiltrationSettings& f) {
+        f.mInFiltration.setEnable(true);
+        f.mInFiltration.setBlockPopUps(true);
+    });
+    const kvtest::CurlResult got = Curl({"-sS", "http://" + origin.Address() + "/page.html"});
+    EXPECT_EQ(got.exitCode, 0) << got.log;
+    EXPECT_EQ(got.body, "<script>function f() { 1;''.concat (u); }\nvar g = 1;''.concat;\n1;''.concat('/p');</script>");
+    EXPECT_EQ(ReadCounters(), Only(PopUps, 3));
+}
+
 // End tags as browsers read them: a script ended by "</script >" or
 // "</SCRIPT" and a line break before its ">" goes, the page after it stays;
 // a title so ended is replaced.

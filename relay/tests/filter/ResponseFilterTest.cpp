@@ -94,6 +94,11 @@ const ResponseCase kResponseCases[] = {
     {"ScriptsFlagOffKeepsScripts", Incoming([](CFiltrationSettings&) {}), kPage, kPage, {}},
     {"PopUpsAreNeutralisedAndCounted", Incoming([](CFiltrationSettings& f) { f.mInFiltration.setBlockPopUps(true); }),
      "a=window.open('x');Window.Open('y');", "a=1;''.concat('x');1;''.concat('y');", Only(PopUps, 2)},
+    // Only the name changes: what follows it stays valid script.
+    {"PopUpNameKeepsTheByteAfterIt",
+     Incoming([](CFiltrationSettings& f) { f.mInFiltration.setBlockPopUps(true); }),
+     "f=window.open;window.open (u);window.open.call(w,u)", "f=1;''.concat;1;''.concat (u);1;''.concat.call(w,u)",
+     Only(PopUps, 3)},
     {"PopUpAtTheEndIsCutToTheBuffer",
      Incoming([](CFiltrationSettings& f) { f.mInFiltration.setBlockPopUps(true); }), "x=window.open",
      "x=1;''.concat", Only(PopUps, 1)},
