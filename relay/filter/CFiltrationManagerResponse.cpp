@@ -346,6 +346,7 @@ std::size_t CFiltrationManager::ScanBody(char* text, std::size_t size, bool last
         case eMark::Statement:
             filtertext::Blank(text, size, at, next);
             state.mCommenting = true;
+            state.mStatementDepth = 0;
             if (found->step == eStep::RemoveStatusBarModifiers) ++statusBars;
             if (found->step == eStep::RemoveContextMenuDisablers) ++contextMenus;
             break;
@@ -423,10 +424,22 @@ std::size_t CFiltrationManager::RemovePageTitleResponse(char* text, std::size_t 
 
 std::size_t CFiltrationManager::CommentResponse(char* text, std::size_t size, std::size_t from,
                                                 CScriptFilterState& state) {
-    const void* semicolon = std::memchr(text + from, ';', size - from);
-    const std::size_t end = semicolon ? static_cast<std::size_t>(static_cast<const char*>(semicolon) - text) + 1 : size;
+    std::size_t end = from;
+    for (; end < size && state.mCommenting; ++end) {
+        const char c = text[end];
+        if (c == '(' || c == '[' || c == '{') {
+            ++state.mStatementDepth;
+        } else if (c == ')' || c == ']' || c == '}') {
+            // A bracket the statement did not open closes the block or call
+            // it stands in: the statement ended before it.
+            if (state.mStatementDepth == 0) break;
+            --state.mStatementDepth;
+        } else if (c == ';' && state.mStatementDepth == 0) {
+            state.mCommenting = false;
+        }
+    }
     filtertext::Blank(text, size, from, end);
-    if (semicolon) state.mCommenting = false;
+    if (end < size) state.mCommenting = false;
     return end;
 }
 

@@ -169,6 +169,23 @@ TEST_F(FilterNetTest, PopUpNameWithoutItsCallRightAfterItLeavesTheScriptValid) {
     EXPECT_EQ(ReadCounters(), Only(PopUps, 3));
 }
 
+// A timer whose function body holds statements goes whole, up to its own
+// ";": the rest of the script stays valid and runs.
+TEST_F(FilterNetTest, TimerWithAFunctionBodyGoesWholeAndTheRestOfTheScriptStays) {
+    const std::string timer = "window.setTimeout(function () { document.title = 't'; go(); }, 10);";
+    const std::string rest = "\nif (ready) { window.setInterval(tick, 5) }\nshow();</script>";
+    const std::string page = "<script>" + timer + rest;
+    FakeUpstream origin({FakeScript().ExpectUntil("\r\n\r\n").SendInPieces(Response(page), 6, 1ms).Close()});
+    StartWithFilters([](CFiltrationSettings& f) {
+        f.mInFiltration.setEnable(true);
+        f.mAdvancedFiltration.mDisableTimerScripts = 1;
+    });
+    const kvtest::CurlResult got = Curl({"-sS", "http://" + origin.Address() + "/page.html"});
+    EXPECT_EQ(got.exitCode, 0) << got.log;
+    EXPECT_EQ(got.body, "<script>" + std::string(timer.size(), ' ') + "\nif (ready) { " + std::string(28, ' ') +
+                            "}\nshow();</script>");
+}
+
 // End tags as browsers read them: a script ended by "</script >" or
 // "</SCRIPT" and a line break before its ">" goes, the page after it stays;
 // a title so ended is replaced.

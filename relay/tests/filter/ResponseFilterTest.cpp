@@ -117,6 +117,11 @@ const ResponseCase kResponseCases[] = {
      "a;window.onunload=f;window.onclose=g", "a;" + Blanks(18) + Blanks(16), {}},
     {"StatusModifiersAreBlankedThroughBothSemicolons", Advanced(&CAdvancedFiltration::mRemoveStatusModifier),
      "window.status=x; window.defaultstatus=y;", Blanks(40), Only(StatusBars, 2)},
+    // A ";" inside the brackets a statement opens is not its end; a bracket
+    // it did not open ends it.
+    {"StatementEndsAtItsOwnSemicolonOrTheBlockAroundIt", kEverythingButEnableOn(),
+     "window.setTimeout(function () { a(); }, 10);c();if(x){window.status=g}d;",
+     Blanks(44) + "c();if(x){" + Blanks(15) + "}d;", Only(StatusBars, 1)},
     {"ContextMenuDisablersAreBlankedAndCounted", Advanced(&CAdvancedFiltration::mRemoveContextMenu),
      "document.oncontextmenu=f;k;document.onMouseDown=g;", Blanks(25) + "k;" + Blanks(23), Only(ContextMenus, 2)},
     {"LongerNamesAreNoMarkers", kEverythingButEnableOn(),
@@ -225,7 +230,8 @@ const std::string kMarkedPage =
     "<script>never closed... window.status='s';";
 const std::string kStatementPage =
     "a;window.setTimeout(f,1);b;window.onunload=g;c;window.status=1;"
-    "document.oncontextmenu=h;d;window.opener;window.open(e);window.statusbar;window.onclose=i";
+    "document.oncontextmenu=h;d;window.opener;window.open(e);window.statusbar;"
+    "window.setTimeout(function(){q(1);},[5]);if(y){window.status=z}window.onclose=i";
 
 const Adjust kEveryResponseFilter = [](CFiltrationSettings& f) { EveryResponseFilter(f, "Replaced title"); };
 
@@ -289,6 +295,7 @@ TEST_F(FilterTest, WholeBodyResultOfEveryFilter) {
     EXPECT_EQ(FilterInPieces(manager, {kStatementPage}, statements),
               "a;" + Gone("window.setTimeout(f,1);") + "b;" + Gone("window.onunload=g;") + "c;" +
                   Gone("window.status=1;document.oncontextmenu=h;") + "d;window.opener;1;''.concat(e);window.statusbar;" +
+                  Gone("window.setTimeout(function(){q(1);},[5]);") + "if(y){" + Gone("window.status=z") + "}" +
                   Gone("window.onclose=i"));
 }
 
