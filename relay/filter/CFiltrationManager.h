@@ -91,10 +91,12 @@ private:
     bool ForseEnableScript(std::string_view head, CScriptFilterState& state) const;
     std::size_t BlockScriptsResponse(char* text, std::size_t size, std::size_t from, bool last,
                                      CScriptFilterState& state);
-    std::size_t BlockPopUpsRequest(char* text, std::size_t size, std::size_t at, bool last);
+    std::size_t BlockPopUpsRequest(char* text, std::size_t size, std::size_t at);
     std::size_t RemovePageTitleResponse(char* text, std::size_t size, std::size_t at, bool last,
                                         CScriptFilterState& state);
-    // Blanks from from through the next ";" (or the whole piece).
+    // Blanks from from through the statement's ";" (one inside brackets it
+    // opened does not count), or up to a bracket that closes what it stands
+    // in, or the whole piece.
     static std::size_t CommentResponse(char* text, std::size_t size, std::size_t from, CScriptFilterState& state);
 
     CFiltrationSettings mSettings;

@@ -19,13 +19,18 @@ namespace {
 using eBody = CScriptFilterState::eBody;
 
 constexpr std::string_view kScriptOpen = "<script";
-constexpr std::string_view kScriptClose = "</script>";
+// An end tag may have blanks (or a "/") before its ">", as browsers read it.
+constexpr std::string_view kScriptClose = "</script";
 constexpr std::string_view kTitleOpen = "<title";
-constexpr std::string_view kTitleClose = "</title>";
-constexpr std::string_view kPopUpReplacement = "1;''.concat(";
+constexpr std::string_view kTitleClose = "</title";
+// As long as "window.open": the byte after the name stays, so a call keeps
+// its "(" and any other use of the name ("window.open;") stays valid script.
+constexpr std::string_view kPopUpReplacement = "1;''.concat";
 // A title whose close ends further than this from its open stays as it is
 // (so a page without a close is never held back whole).
 constexpr std::size_t kMaxTitleSpan = 8192;
+// An end tag whose ">" is not this near its start ends here.
+constexpr std::size_t kMaxEndTagSpan = 1024;
 
 // The steps a marker starts, each switched by its own flag.
 enum class eStep {
@@ -40,26 +45,85 @@ enum class eStep {
 
 enum class eMark { ScriptOpen, ScriptClose, Title, PopUp, Statement };
 
+// What must follow a marker for it to count.
+enum class eEnd {
+    Any,
+    // A script name ends: "window.opener" or "window.statusbar" is left alone.
+    Name,
+    // A tag name ends.
+    Tag,
+};
+
 struct Marker {
     std::string_view text;  // lower case
     eMark mark;
     eStep step;
+    eEnd end = eEnd::Any;
 };
 
 constexpr Marker kMarkers[] = {
     {kScriptOpen, eMark::ScriptOpen, eStep::BlockScripts},
-    {kScriptClose, eMark::ScriptClose, eStep::BlockScripts},
+    {kScriptClose, eMark::ScriptClose, eStep::BlockScripts, eEnd::Tag},
     {kTitleOpen, eMark::Title, eStep::RemovePageTitle},
-    {"window.open", eMark::PopUp, eStep::BlockPopUps},
-    {"window.settimeout", eMark::Statement, eStep::DisableTimerBasedProcessing},
-    {"window.setinterval", eMark::Statement, eStep::DisableTimerBasedProcessing},
-    {"window.onclose", eMark::Statement, eStep::DisableWindowCloseupEventProcessing},
-    {"window.onunload", eMark::Statement, eStep::DisableWindowCloseupEventProcessing},
-    {"window.status", eMark::Statement, eStep::RemoveStatusBarModifiers},
-    {"window.defaultstatus", eMark::Statement, eStep::RemoveStatusBarModifiers},
-    {"document.oncontextmenu", eMark::Statement, eStep::RemoveContextMenuDisablers},
-    {"document.onmousedown", eMark::Statement, eStep::RemoveContextMenuDisablers},
+    {"window.open", eMark::PopUp, eStep::BlockPopUps, eEnd::Name},
+    {"window.settimeout", eMark::Statement, eStep::DisableTimerBasedProcessing, eEnd::Name},
+    {"window.setinterval", eMark::Statement, eStep::DisableTimerBasedProcessing, eEnd::Name},
+    {"window.onclose", eMark::Statement, eStep::DisableWindowCloseupEventProcessing, eEnd::Name},
+    {"window.onunload", eMark::Statement, eStep::DisableWindowCloseupEventProcessing, eEnd::Name},
+    {"window.status", eMark::Statement, eStep::RemoveStatusBarModifiers, eEnd::Name},
+    {"window.defaultstatus", eMark::Statement, eStep::RemoveStatusBarModifiers, eEnd::Name},
+    {"document.oncontextmenu", eMark::Statement, eStep::RemoveContextMenuDisablers, eEnd::Name},
+    {"document.onmousedown", eMark::Statement, eStep::RemoveContextMenuDisablers, eEnd::Name},
 };
+
+// A byte that goes on a script name.
+bool NameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+// A byte that ends a tag's name.
+bool TagNameEnd(char c) {
+    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The marker counts before the byte c.
+bool EndsBefore(const Marker& m, char c) {
+    switch (m.end) {
+    case eEnd::Any:
+        return true;
+    case eEnd::Name:
+        return !NameByte(c);
+    case eEnd::Tag:
+        return TagNameEnd(c);
+    }
+    return true;
+}
+
+// Where the first end tag with the lower-case name ("</title") begins at
+// or after from; npos without one. cut tells that text ends with the name,
+// so the next byte decides.
+std::size_t FindEndTag(std::string_view text, std::string_view name, std::size_t from, bool& cut) {
+    cut = false;
+    for (std::size_t at = filtertext::Find(text, name, from); at != npos; at = filtertext::Find(text, name, at + 1)) {
+        const std::size_t next = at + name.size();
+        if (next == text.size()) {
+            cut = true;
+            return at;
+        }
+        // Not a longer name that begins alike.
+        if (TagNameEnd(text[next])) return at;
+    }
+    return npos;
+}
+
+// Where the end tag that begins at at ends, after its ">"; npos when the
+// piece ends before that can be told.
+std::size_t EndTagEnd(std::string_view text, std::size_t at, bool last) {
+    const std::size_t gt = text.substr(0, std::min(text.size(), at + kMaxEndTagSpan)).find('>', at);
+    if (gt != npos) return gt + 1;
+    if (!last && text.size() - at < kMaxEndTagSpan) return npos;
+    return std::min(text.size(), at + kMaxEndTagSpan);
+}
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -71,9 +135,13 @@ bool EqualsLowered(const char* text, std::string_view lower) {
     return true;
 }
 
+// The bytes a marker needs to be told: the byte after it as well, when
+// that decides.
+constexpr std::size_t MarkerSpan(const Marker& m) { return m.text.size() + (m.end == eEnd::Any ? 0 : 1); }
+
 constexpr std::size_t LongestMarker() {
     std::size_t longest = 0;
-    for (const Marker& m : kMarkers) longest = std::max(longest, m.text.size());
+    for (const Marker& m : kMarkers) longest = std::max(longest, MarkerSpan(m));
     return longest;
 }
 constexpr std::size_t kLongestMarker = LongestMarker();
@@ -198,9 +266,11 @@ std::size_t CFiltrationManager::ScanBody(char* text, std::size_t size, bool last
             const std::string_view m = active[i]->text;
             // Most candidates differ in their first two bytes.
             if (m[0] != first || (rest > 1 && m[1] != second)) continue;
-            if (rest >= m.size()) {
-                if (EqualsLowered(text + at, m)) return active[i];
-            } else if (!last && EqualsLowered(text + at, m.substr(0, rest))) {
+            if (rest >= MarkerSpan(*active[i]) || (last && rest >= m.size())) {
+                if (!EqualsLowered(text + at, m)) continue;
+                // The end of the body ends a name or a tag too.
+                if (rest == m.size() || EndsBefore(*active[i], text[at + m.size()])) return active[i];
+            } else if (!last && EqualsLowered(text + at, m.substr(0, std::min(rest, m.size())))) {
                 partial = true;
             }
         }
@@ -262,19 +332,21 @@ std::size_t CFiltrationManager::ScanBody(char* text, std::size_t size, bool last
             break;
         case eMark::ScriptClose:
             // A close without an open is no script: only the tag goes.
-            filtertext::Blank(text, size, at, next);
+            next = EndTagEnd(view, at, last);
+            if (next != npos) filtertext::Blank(text, size, at, next);
             break;
         case eMark::Title:
             next = RemovePageTitleResponse(text, size, at, last, state);
             refresh();
             break;
         case eMark::PopUp:
-            next = BlockPopUpsRequest(text, size, at, last);
-            if (next != npos) ++popUps;
+            next = BlockPopUpsRequest(text, size, at);
+            ++popUps;
             break;
         case eMark::Statement:
             filtertext::Blank(text, size, at, next);
             state.mCommenting = true;
+            state.mStatementDepth = 0;
             if (found->step == eStep::RemoveStatusBarModifiers) ++statusBars;
             if (found->step == eStep::RemoveContextMenuDisablers) ++contextMenus;
             break;
@@ -303,9 +375,15 @@ bool CFiltrationManager::ForseEnableScript(std::string_view head, CScriptFilterS
 std::size_t CFiltrationManager::BlockScriptsResponse(char* text, std::size_t size, std::size_t from, bool last,
                                                      CScriptFilterState& state) {
     const std::string_view view(text, size);
-    const std::size_t close = filtertext::Find(view, kScriptClose, from);
+    bool cut = false;
+    const std::size_t close = FindEndTag(view, kScriptClose, from, cut);
     if (close != npos) {
-        const std::size_t end = close + kScriptClose.size();
+        // The next piece tells whether the name ends here.
+        const std::size_t end = !cut ? EndTagEnd(view, close, last) : (last ? size : npos);
+        if (end == npos) {
+            filtertext::Blank(text, size, from, close);
+            return close;
+        }
         filtertext::Blank(text, size, from, end);
         state.mInsideScript = false;
         return end;
@@ -316,10 +394,7 @@ std::size_t CFiltrationManager::BlockScriptsResponse(char* text, std::size_t siz
     return until;
 }
 
-std::size_t CFiltrationManager::BlockPopUpsRequest(char* text, std::size_t size, std::size_t at, bool last) {
-    // The replacement is one character longer than the name: it takes the
-    // character after it (normally the "("), never a byte past the end.
-    if (size - at < kPopUpReplacement.size() && !last) return npos;
+std::size_t CFiltrationManager::BlockPopUpsRequest(char* text, std::size_t size, std::size_t at) {
     return at + filtertext::Write(text, size, at, kPopUpReplacement);
 }
 
@@ -328,8 +403,11 @@ std::size_t CFiltrationManager::RemovePageTitleResponse(char* text, std::size_t 
     const std::string_view view(text, size);
     const std::size_t span = std::min(size, at + kMaxTitleSpan);
     const std::size_t gt = view.substr(0, span).find('>', at);
-    const std::size_t close = gt == npos ? npos : filtertext::Find(view.substr(0, span), kTitleClose, gt + 1);
-    if (close == npos) {
+    bool cut = false;
+    std::size_t close = gt == npos ? npos : FindEndTag(view.substr(0, span), kTitleClose, gt + 1, cut);
+    // A name the span cuts is told by the next piece, or is no end tag.
+    if (cut && (last || span < size)) close = npos;
+    if (close == npos || cut) {
         if (!last && size - at < kMaxTitleSpan) return npos;
         // No close near enough: the title stays.
         state.mTitleDone = true;
@@ -346,10 +424,22 @@ std::size_t CFiltrationManager::RemovePageTitleResponse(char* text, std::size_t 
 
 std::size_t CFiltrationManager::CommentResponse(char* text, std::size_t size, std::size_t from,
                                                 CScriptFilterState& state) {
-    const void* semicolon = std::memchr(text + from, ';', size - from);
-    const std::size_t end = semicolon ? static_cast<std::size_t>(static_cast<const char*>(semicolon) - text) + 1 : size;
+    std::size_t end = from;
+    for (; end < size && state.mCommenting; ++end) {
+        const char c = text[end];
+        if (c == '(' || c == '[' || c == '{') {
+            ++state.mStatementDepth;
+        } else if (c == ')' || c == ']' || c == '}') {
+            // A bracket the statement did not open closes the block or call
+            // it stands in: the statement ended before it.
+            if (state.mStatementDepth == 0) break;
+            --state.mStatementDepth;
+        } else if (c == ';' && state.mStatementDepth == 0) {
+            state.mCommenting = false;
+        }
+    }
     filtertext::Blank(text, size, from, end);
-    if (semicolon) state.mCommenting = false;
+    if (end < size) state.mCommenting = false;
     return end;
 }
 

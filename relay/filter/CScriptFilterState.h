@@ -18,6 +18,9 @@ struct CScriptFilterState {
     bool mInsideScript = false;
     // A statement is blanked up to its ";".
     bool mCommenting = false;
+    // Brackets the statement opened and has not closed yet: a ";" inside
+    // them (a function's body, a call's arguments) does not end it.
+    int mStatementDepth = 0;
     // The body's first title was handled.
     bool mTitleDone = false;
     // A NUL showed the body is not text: the rest passes as it is.

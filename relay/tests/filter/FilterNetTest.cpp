@@ -130,6 +130,86 @@ TEST_F(FilterNetTest, FilteredTrafficArrivesChangedWhileATunnelIsByteExact) {
     EXPECT_EQ(ReadCounters(), (Counters{0, 1, 0, 0, 0, 0, 0, 1}));
 }
 
+// Scripts that only read a longer name beginning with a filtered one
+// (the window that opened this one, the status bar object) run as they
+// came; the pop-up call and the status text beside them go and are counted.
+TEST_F(FilterNetTest, ScriptNamesThatOnlyBeginWithAFilteredNamePassUnchangedAndUncounted) {
+    const std::string kept =
+        "<script>\nif (window.opener) window.opener.focus();\nvar v = window.statusbar.visible;\n"
+        "var o = window.openerName || window.onunloaded || document.onmousedowned;\n";
+    const std::string page = kept + "window.status = 'x';\nwindow.open('/p');\n</script>";
+    const std::string response = Response(page);
+    // In pieces of 5, so that names are cut by reads.
+    FakeUpstream origin({FakeScript().ExpectUntil("\r\n\r\n").SendInPieces(response, 5, 1ms).Close()});
+    StartWithFilters([](CFiltrationSettings& f) {
+        f.mInFiltration.setEnable(true);
+        f.mInFiltration.setBlockPopUps(true);
+        f.mAdvancedFiltration.mRemoveStatusModifier = 1;
+        f.mAdvancedFiltration.mDisableWndCloseupEvents = 1;
+        f.mAdvancedFiltration.mRemoveContextMenu = 1;
+    });
+    const kvtest::CurlResult got = Curl({"-sS", "http://" + origin.Address() + "/opened.html"});
+    EXPECT_EQ(got.exitCode, 0) << got.log;
+    EXPECT_EQ(got.body, kept + std::string(20, ' ') + "\n1;''.concat('/p');\n</script>");
+    EXPECT_EQ(ReadCounters(), (Counters{0, 1, 0, 0, 0, 1, 0, 0}));
+}
+
+// A pop-up name not followed by its call's "(" (a blank between, a bare
+// reference) loses only the name: the script around it stays valid.
+TEST_F(FilterNetTest, PopUpNameWithoutItsCallRightAfterItLeavesTheScriptValid) {
+    const std::string page = "<script>function f() { window.open (u); }\nvar g = window.open;\nwindow.open('/p');</script>";
+    FakeUpstream origin({FakeScript().ExpectUntil("\r\n\r\n").SendInPieces(Response(page), 4, 1ms).Close()});
+    StartWithFilters([](CFiltrationSettings& f) {
+        f.mInFiltration.setEnable(true);
+        f.mInFiltration.setBlockPopUps(true);
+    });
+    const kvtest::CurlResult got = Curl({"-sS", "http://" + origin.Address() + "/page.html"});
+    EXPECT_EQ(got.exitCode, 0) << got.log;
+    EXPECT_EQ(got.body, "<script>function f() { 1;''.concat (u); }\nvar g = 1;''.concat;\n1;''.concat('/p');</script>");
+    EXPECT_EQ(ReadCounters(), Only(PopUps, 3));
+}
+
+// A timer whose function body holds statements goes whole, up to its own
+// ";": the rest of the script stays valid and runs.
+TEST_F(FilterNetTest, TimerWithAFunctionBodyGoesWholeAndTheRestOfTheScriptStays) {
+    const std::string timer = "window.setTimeout(function () { document.title = 't'; go(); }, 10);";
+    const std::string rest = "\nif (ready) { window.setInterval(tick, 5) }\nshow();</script>";
+    const std::string page = "<script>" + timer + rest;
+    FakeUpstream origin({FakeScript().ExpectUntil("\r\n\r\n").SendInPieces(Response(page), 6, 1ms).Close()});
+    StartWithFilters([](CFiltrationSettings& f) {
+        f.mInFiltration.setEnable(true);
+        f.mAdvancedFiltration.mDisableTimerScripts = 1;
+    });
+    const kvtest::CurlResult got = Curl({"-sS", "http://" + origin.Address() + "/page.html"});
+    EXPECT_EQ(got.exitCode, 0) << got.log;
+    EXPECT_EQ(got.body, "<script>" + std::string(timer.size(), ' ') + "\nif (ready) { " + std::string(28, ' ') +
+                            "}\nshow();</script>");
+}
+
+// End tags as browsers read them: a script ended by "</script >" or
+// "</SCRIPT" and a line break before its ">" goes, the page after it stays;
+// a title so ended is replaced.
+TEST_F(FilterNetTest, EndTagsWithBlanksEndScriptsAndTitlesAndThePageAfterThemStays) {
+    const std::string title = "<html><head><title>Old page</title\n></head>";
+    const std::string before = "<body><p>before</p>";
+    const std::string script1 = "<script>var a = 1;</script >";
+    const std::string script2 = "<script>b()</SCRIPT\n>";
+    const std::string after1 = "<p>after one</p>";
+    const std::string after2 = "<p>after two</p></body></html>";
+    const std::string response = Response(title + before + script1 + after1 + script2 + after2);
+    FakeUpstream origin({FakeScript().ExpectUntil("\r\n\r\n").SendInPieces(response, 3, 1ms).Close()});
+    StartWithFilters([](CFiltrationSettings& f) {
+        f.mInFiltration.setEnable(true);
+        f.mInFiltration.setBlockScripts(true);
+        f.mInFiltration.setIsBlockTitle(true);
+        f.mInFiltration.setBlockTitle("New");
+    });
+    const kvtest::CurlResult got = Curl({"-sS", "http://" + origin.Address() + "/page.html"});
+    EXPECT_EQ(got.exitCode, 0) << got.log;
+    EXPECT_EQ(got.body, "<html><head><title>New     </title\n></head>" + before + std::string(script1.size(), ' ') + after1 +
+                            std::string(script2.size(), ' ') + after2);
+}
+
 // A request refused after another on the same connection: the answer to
 // the one before goes out whole first, then the refusal, then the close.
 struct RefusedInTurnCase {

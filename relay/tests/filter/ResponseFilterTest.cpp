@@ -58,6 +58,13 @@ const Adjust kEverythingButEnable = [](CFiltrationSettings& f) {
     a.mDisableTimerScripts = a.mDisableWndCloseupEvents = a.mRemoveStatusModifier = a.mRemoveContextMenu = 1;
 };
 
+Adjust kEverythingButEnableOn() {
+    return [](CFiltrationSettings& f) {
+        kEverythingButEnable(f);
+        f.mInFiltration.setEnable(true);
+    };
+}
+
 Adjust Title(const char* title) {
     return Incoming([title](CFiltrationSettings& f) {
         f.mInFiltration.setIsBlockTitle(true);
@@ -79,9 +86,19 @@ const ResponseCase kResponseCases[] = {
     // Only the tag: what comes before a close without an open was never
     // seen as script (and may have gone to the client already).
     {"CloseWithoutOpenBlanksOnlyTheTag", kScripts, "abc</script>d", "abc" + Blanks(9) + "d", {}},
+    // As a browser reads end tags: blanks or a "/" may stand before the ">";
+    // a longer tag name is another tag.
+    {"EndTagsWithBlanksEndTheScript", kScripts,
+     "<script>a</script >b<script>c</SCRIPT\n\t/>d</scripts>e</script x>f<script>x</scripts>y</script>z",
+     Blanks(19) + "b" + Blanks(21) + "d</scripts>e" + Blanks(11) + "f" + Blanks(29) + "z", {}},
     {"ScriptsFlagOffKeepsScripts", Incoming([](CFiltrationSettings&) {}), kPage, kPage, {}},
     {"PopUpsAreNeutralisedAndCounted", Incoming([](CFiltrationSettings& f) { f.mInFiltration.setBlockPopUps(true); }),
      "a=window.open('x');Window.Open('y');", "a=1;''.concat('x');1;''.concat('y');", Only(PopUps, 2)},
+    // Only the name changes: what follows it stays valid script.
+    {"PopUpNameKeepsTheByteAfterIt",
+     Incoming([](CFiltrationSettings& f) { f.mInFiltration.setBlockPopUps(true); }),
+     "f=window.open;window.open (u);window.open.call(w,u)", "f=1;''.concat;1;''.concat (u);1;''.concat.call(w,u)",
+     Only(PopUps, 3)},
     {"PopUpAtTheEndIsCutToTheBuffer",
      Incoming([](CFiltrationSettings& f) { f.mInFiltration.setBlockPopUps(true); }), "x=window.open",
      "x=1;''.concat", Only(PopUps, 1)},
@@ -89,6 +106,8 @@ const ResponseCase kResponseCases[] = {
      "<html><TITLE lang=en>Hi   </TITLE>", {}},
     {"LongerTitleIsCutToTheOldLength", Title("ABCDEFGHIJKLMNOPQRST"), "<title>Hello</title>",
      "<title>ABCDE</title>", {}},
+    {"TitleEndTagWithABlankEndsTheTitle", Title("Hi"), "<title>Hello</titles>b</title >",
+     "<title>Hi" + Blanks(13) + "</title >", {}},
     {"OnlyTheFirstTitleChanges", Title("T"), "<title>a</title><title>b</title>", "<title>T</title><title>b</title>",
      {}},
     {"TitleWithoutCloseStays", Title("T"), "<title>Hello", "<title>Hello", {}},
@@ -98,8 +117,16 @@ const ResponseCase kResponseCases[] = {
      "a;window.onunload=f;window.onclose=g", "a;" + Blanks(18) + Blanks(16), {}},
     {"StatusModifiersAreBlankedThroughBothSemicolons", Advanced(&CAdvancedFiltration::mRemoveStatusModifier),
      "window.status=x; window.defaultstatus=y;", Blanks(40), Only(StatusBars, 2)},
+    // A ";" inside the brackets a statement opens is not its end; a bracket
+    // it did not open ends it.
+    {"StatementEndsAtItsOwnSemicolonOrTheBlockAroundIt", kEverythingButEnableOn(),
+     "window.setTimeout(function () { a(); }, 10);c();if(x){window.status=g}d;",
+     Blanks(44) + "c();if(x){" + Blanks(15) + "}d;", Only(StatusBars, 1)},
     {"ContextMenuDisablersAreBlankedAndCounted", Advanced(&CAdvancedFiltration::mRemoveContextMenu),
      "document.oncontextmenu=f;k;document.onMouseDown=g;", Blanks(25) + "k;" + Blanks(23), Only(ContextMenus, 2)},
+    {"LongerNamesAreNoMarkers", kEverythingButEnableOn(),
+     "a=window.opener;b=Window.StatusBar;c=window.onunloaded;d=window.setTimeout2;window.open",
+     "a=window.opener;b=Window.StatusBar;c=window.onunloaded;d=window.setTimeout2;1;''.concat", Only(PopUps, 1)},
     {"FiltersStopAtTheFirstNul", Incoming([](CFiltrationSettings& f) { f.mInFiltration.setBlockPopUps(true); }),
      std::string("ok\0window.open(", 15), std::string("ok\0window.open(", 15), {}},
 };
@@ -197,13 +224,14 @@ TEST_F(FilterTest, ScriptBodiesGetTheStatementFiltersOnly) {
 
 // A page with every marker the filter knows, some split in awkward places.
 const std::string kMarkedPage =
-    "<html><head><TITLE id=t>A title</title><script src=x></script></head><body>"
+    "<html><head><TITLE id=t>A title</title\n><script src=x></script></head><body>"
     "text </script> more <SCRIPT>var a = '</scr' + 'ipt>';</Script>"
-    "<a onclick=\"window.open('p')\">x</a>"
+    "<a onclick=\"window.open('p')\">x</a><script>q</script\n>after"
     "<script>never closed... window.status='s';";
 const std::string kStatementPage =
     "a;window.setTimeout(f,1);b;window.onunload=g;c;window.status=1;"
-    "document.oncontextmenu=h;d;window.open(e);window.onclose=i";
+    "document.oncontextmenu=h;d;window.opener;window.open(e);window.statusbar;"
+    "window.setTimeout(function(){q(1);},[5]);if(y){window.status=z}window.onclose=i";
 
 const Adjust kEveryResponseFilter = [](CFiltrationSettings& f) { EveryResponseFilter(f, "Replaced title"); };
 
@@ -259,13 +287,16 @@ TEST_F(FilterTest, WholeBodyResultOfEveryFilter) {
     CFiltrationManager manager = Manager(kEveryResponseFilter);
     CScriptFilterState state;
     EXPECT_EQ(FilterInPieces(manager, {kMarkedPage}, state),
-              "<html><head><TITLE id=t>Replace</title>" + Gone("<script src=x></script>") + "</head><body>text " +
+              "<html><head><TITLE id=t>Replace</title\n>" + Gone("<script src=x></script>") + "</head><body>text " +
                   Gone("</script>") + " more " + Gone("<SCRIPT>var a = '</scr' + 'ipt>';</Script>") +
-                  "<a onclick=\"1;''.concat('p')\">x</a>" + Gone("<script>never closed... window.status='s';"));
+                  "<a onclick=\"1;''.concat('p')\">x</a>" + Gone("<script>q</script\n>") + "after" +
+                  Gone("<script>never closed... window.status='s';"));
     CScriptFilterState statements;
     EXPECT_EQ(FilterInPieces(manager, {kStatementPage}, statements),
               "a;" + Gone("window.setTimeout(f,1);") + "b;" + Gone("window.onunload=g;") + "c;" +
-                  Gone("window.status=1;document.oncontextmenu=h;") + "d;1;''.concat(e);" + Gone("window.onclose=i"));
+                  Gone("window.status=1;document.oncontextmenu=h;") + "d;window.opener;1;''.concat(e);window.statusbar;" +
+                  Gone("window.setTimeout(function(){q(1);},[5]);") + "if(y){" + Gone("window.status=z") + "}" +
+                  Gone("window.onclose=i"));
 }
 
 TEST_F(FilterTest, QueriesReportTheirFlags) {
