@@ -95,8 +95,8 @@ private:
     std::size_t RemovePageTitleResponse(char* text, std::size_t size, std::size_t at, bool last,
                                         CScriptFilterState& state);
     // Blanks from from through the statement's ";" (one inside brackets it
-    // opened does not count), or up to a bracket that closes what it stands
-    // in, or the whole piece.
+    // opened or in a string does not count), or up to a bracket that closes
+    // what it stands in, or the whole piece.
     static std::size_t CommentResponse(char* text, std::size_t size, std::size_t from, CScriptFilterState& state);
 
     CFiltrationSettings mSettings;

@@ -347,6 +347,8 @@ std::size_t CFiltrationManager::ScanBody(char* text, std::size_t size, bool last
             filtertext::Blank(text, size, at, next);
             state.mCommenting = true;
             state.mStatementDepth = 0;
+            state.mStatementQuote = 0;
+            state.mStatementEscape = false;
             if (found->step == eStep::RemoveStatusBarModifiers) ++statusBars;
             if (found->step == eStep::RemoveContextMenuDisablers) ++contextMenus;
             break;
@@ -427,7 +429,18 @@ std::size_t CFiltrationManager::CommentResponse(char* text, std::size_t size, st
     std::size_t end = from;
     for (; end < size && state.mCommenting; ++end) {
         const char c = text[end];
-        if (c == '(' || c == '[' || c == '{') {
+        if (state.mStatementQuote != 0) {
+            if (state.mStatementEscape) {
+                state.mStatementEscape = false;
+            } else if (c == '\\') {
+                state.mStatementEscape = true;
+            } else if (c == state.mStatementQuote || c == '\n') {
+                // A line end also ends a string left open by mistake.
+                state.mStatementQuote = 0;
+            }
+        } else if (c == '"' || c == '\'' || c == '`') {
+            state.mStatementQuote = c;
+        } else if (c == '(' || c == '[' || c == '{') {
             ++state.mStatementDepth;
         } else if (c == ')' || c == ']' || c == '}') {
             // A bracket the statement did not open closes the block or call

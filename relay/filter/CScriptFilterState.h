@@ -21,6 +21,11 @@ struct CScriptFilterState {
     // Brackets the statement opened and has not closed yet: a ";" inside
     // them (a function's body, a call's arguments) does not end it.
     int mStatementDepth = 0;
+    // The quote of the string literal the statement is in (0: none), and
+    // whether its next character is escaped: brackets and ";" in a string
+    // are text.
+    char mStatementQuote = 0;
+    bool mStatementEscape = false;
     // The body's first title was handled.
     bool mTitleDone = false;
     // A NUL showed the body is not text: the rest passes as it is.
