@@ -1,6 +1,8 @@
 #include "controls/CSortList.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "controls/CPictureImage.h"
@@ -86,47 +88,52 @@ void CSortList::OnColumnClick(wxListEvent& event) {
     SortByColumn(event.GetColumn());
 }
 
+namespace {
+
+// Orders two rows, named by their item data, by the places the sort gave them.
+int wxCALLBACK ComparePlaces(wxIntPtr first, wxIntPtr second, wxIntPtr placesData) {
+    const auto& places = *reinterpret_cast<const std::vector<std::size_t>*>(placesData);
+    const std::size_t a = places[static_cast<std::size_t>(first)];
+    const std::size_t b = places[static_cast<std::size_t>(second)];
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+}  // namespace
+
 void CSortList::SortByColumn(int column) {
-    const int columns = GetColumnCount();
-    if (column < 0 || column >= columns) {
+    if (column < 0 || column >= GetColumnCount()) {
         return;
     }
-    std::vector<CSortRows::Row> rows;
-    std::vector<wxListItem> looks;
+    // Only the clicked column's texts are read; the rows move inside the
+    // control with all they carry (texts, picture, colours), so a big list
+    // is neither read whole nor written back.
     const long count = GetItemCount();
-    rows.reserve(static_cast<std::size_t>(count));
+    std::vector<std::string> keys;
+    keys.reserve(static_cast<std::size_t>(count));
     for (long row = 0; row < count; ++row) {
-        CSortRows::Row snapshot;
-        for (int c = 0; c < columns; ++c) {
-            snapshot.texts.push_back(GetItemText(row, c).ToStdString(wxConvUTF8));
-        }
-        wxListItem item;
-        item.SetId(row);
-        item.SetMask(wxLIST_MASK_IMAGE | wxLIST_MASK_STATE);
-        item.SetStateMask(wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        GetItem(item);
-        snapshot.image = item.GetImage();
-        snapshot.state = item.GetState();
-        snapshot.data = static_cast<std::intptr_t>(row);
-        rows.push_back(std::move(snapshot));
-        wxListItem look;
-        look.SetTextColour(GetItemTextColour(row));
-        look.SetBackgroundColour(GetItemBackgroundColour(row));
-        looks.push_back(look);
+        keys.push_back(GetItemText(row, column).utf8_string());
     }
-    CSortRows::Sort(rows, column);
+    const std::vector<std::size_t> places = CSortRows::Places(keys);
+    // The control forgets the selection and the focus when it sorts; they
+    // follow their rows.
+    std::vector<long> selected;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        selected.push_back(static_cast<long>(places[static_cast<std::size_t>(row)]));
+    }
+    const long focused = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     Freeze();
-    for (long row = 0; row < count; ++row) {
-        const auto& r = rows[static_cast<std::size_t>(row)];
-        for (int c = 0; c < columns; ++c) {
-            SetItem(row, c, wxString::FromUTF8(r.texts[static_cast<std::size_t>(c)]));
-        }
-        SetItemImage(row, r.image);
-        SetItemState(row, r.state, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        const auto& look = looks[static_cast<std::size_t>(r.data)];
-        SetItemTextColour(row, look.GetTextColour());
-        SetItemBackgroundColour(row, look.GetBackgroundColour());
-    }
+    // The item data names each row by its present place for the comparison,
+    // whatever it held before.
     Renumber();
+    SortItems(ComparePlaces, reinterpret_cast<wxIntPtr>(&places));
+    Renumber();
+    for (const long row : selected) {
+        SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    if (focused >= 0) {
+        SetItemState(static_cast<long>(places[static_cast<std::size_t>(focused)]), wxLIST_STATE_FOCUSED,
+                     wxLIST_STATE_FOCUSED);
+    }
     Thaw();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A report list that sorts its rows by the clicked column (ascending,
 // byte-wise, on every click), with the panel's header and a tooltip per
-// header item. Sorting takes a snapshot of the rows (CSortRows) and
-// writes them back, so it never relies on the item data; the item data
-// is still renumbered to the row index after inserts, sorts and (while
+// header item. Sorting orders the clicked column's texts (CSortRows) and
+// moves the rows inside the control; it sets the item data it compares
+// by itself, so it never relies on what the item data held. The item data
+// is renumbered to the row index after inserts, sorts and (while
 // renumbering is on) deletions, as pages read it.
 
 #include <wx/imaglist.h>

@@ -75,32 +75,26 @@ TEST_F(CTipLayoutTest, KeepsTheTipOnTheScreenNearEveryEdge) {
     }
 }
 
-TEST_F(CSortRowsTest, SortsByColumnBytewiseAndKeepsWhatRowsCarry) {
-    std::vector<CSortRows::Row> rows = {
-        {{"3", "beta"}, 0, 0, 30},
-        {{"1", "Zulu"}, 1, 0, 10},
-        {{"2", "alpha"}, 2, 0, 20},
-        {{"4"}, 3, 0, 40},
+TEST_F(CSortRowsTest, OrdersKeysBytewiseAscendingAndKeepsEqualRowsInPlace) {
+    struct Case {
+        std::vector<std::string> keys;
+        std::vector<std::size_t> order;
     };
-    CSortRows::Sort(rows, 1);
-    std::vector<std::intptr_t> data;
-    for (const auto& row : rows) data.push_back(row.data);
-    // "" < "Zulu" < "alpha" < "beta": upper case sorts before lower case
-    EXPECT_EQ((std::vector<std::intptr_t>{40, 10, 20, 30}), data);
-    EXPECT_EQ(1, rows[1].image);
-}
-
-TEST_F(CSortRowsTest, SortingTwiceStaysAscendingAndStable) {
-    std::vector<CSortRows::Row> rows = {{{"b", "1"}}, {{"a", "2"}}, {{"b", "3"}}, {{"a", "4"}}};
-    CSortRows::Sort(rows, 0);
-    const auto once = rows;
-    CSortRows::Sort(rows, 0);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(once[i].texts, rows[i].texts);
+    const Case cases[] = {
+        // "" < "Zulu" < "alpha" < "beta": upper case sorts before lower case
+        {{"beta", "Zulu", "alpha", ""}, {3, 1, 2, 0}},
+        {{"b", "a", "b", "a"}, {1, 3, 0, 2}},
+        {{"10", "9", "100"}, {0, 2, 1}},
+        {{"\xc3\xa9", "z", "e"}, {2, 1, 0}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.order, CSortRows::Order(c.keys)) << c.keys.size();
+        const std::vector<std::size_t> places = CSortRows::Places(c.keys);
+        for (std::size_t place = 0; place < c.order.size(); ++place) {
+            EXPECT_EQ(place, places[c.order[place]]);
+        }
     }
-    EXPECT_EQ("2", rows[0].texts[1]);
-    EXPECT_EQ("4", rows[1].texts[1]);
-    EXPECT_EQ("1", rows[2].texts[1]);
 }
 
 CColourLabelModel Label() {

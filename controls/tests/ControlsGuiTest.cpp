@@ -499,6 +499,83 @@ TEST_F(ControlsGuiTest, SortListSortsAscendingOnEveryClickAndRenumbers) {
     }
 }
 
+// A sort moves whole rows: texts, picture, colours, selection and focus go
+// with their row, equal keys keep their order, and item data left stale by
+// deletions without renumbering does not disturb it.
+TEST_F(ControlsGuiTest, SortListMovesRowsWithTheirLookSelectionAndFocus) {
+    auto* list = new CSortList(frame, 1094, wxPoint(0, 0), wxSize(400, 300));
+    list->InsertColumn(0, "Name", wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(1, "Key", wxLIST_FORMAT_LEFT, 100);
+    const char* keys[] = {"gone", "d", "b", "a", "c", "b"};
+    for (long i = 0; i < 6; ++i) {
+        list->InsertItem(i, "r" + std::to_string(i - 1));
+        list->SetItem(i, 1, keys[i]);
+        list->SetItemImage(i, static_cast<int>(i % 2));
+    }
+    list->SetUseRowImages(true);
+    list->SetupHeader();
+    list->SetRenumber(false);
+    list->DeleteItem(0);  // item data now one above every row's index
+    list->SetRenumber(true);
+    list->SetItemBackgroundColour(1, *wxRED);
+    list->SetItemTextColour(3, *wxBLUE);
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->SetItemState(4, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->SetItemState(3, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+
+    list->SortByColumn(1);
+    struct Shown {
+        std::string name;
+        int image;
+        bool selected;
+        bool focused;
+        wxColour background;
+        wxColour text;
+    };
+    const Shown expected[] = {
+        {"r2", 1, false, false, wxNullColour, wxNullColour},
+        {"r1", 0, false, false, *wxRED, wxNullColour},
+        {"r4", 1, true, false, wxNullColour, wxNullColour},
+        {"r3", 0, false, true, wxNullColour, *wxBLUE},
+        {"r0", 1, true, false, wxNullColour, wxNullColour},
+    };
+    ASSERT_EQ(5, list->GetItemCount());
+    for (long row = 0; row < 5; ++row) {
+        const Shown& e = expected[row];
+        wxListItem item;
+        item.SetId(row);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        list->GetItem(item);
+        EXPECT_EQ(e.name, list->GetItemText(row, 0).ToStdString()) << row;
+        EXPECT_EQ(e.image, item.GetImage()) << row;
+        EXPECT_EQ(e.selected, list->GetItemState(row, wxLIST_STATE_SELECTED) != 0) << row;
+        EXPECT_EQ(e.focused, list->GetItemState(row, wxLIST_STATE_FOCUSED) != 0) << row;
+        EXPECT_EQ(e.background.IsOk(), list->GetItemBackgroundColour(row).IsOk()) << row;
+        if (e.background.IsOk()) {
+            EXPECT_EQ(e.background, list->GetItemBackgroundColour(row)) << row;
+        }
+        EXPECT_EQ(e.text.IsOk(), list->GetItemTextColour(row).IsOk()) << row;
+        if (e.text.IsOk()) {
+            EXPECT_EQ(e.text, list->GetItemTextColour(row)) << row;
+        }
+        EXPECT_EQ(row, static_cast<long>(list->GetItemData(row))) << row;
+    }
+
+    // The red row is drawn where it went, not where it was.
+    list->Update();
+    kvtest::PumpUi(200ms);
+    const wxRect at = kvtest::OnScreen(*list);
+    const auto pixelAtRowEnd = [&](long row) {
+        wxRect rect;
+        list->GetItemRect(row, rect);
+        const kvtest::SRgbImage seen =
+            kvtest::CXServer().Capture({at.x + rect.GetRight() - 4, at.y + rect.y + rect.height / 2, 1, 1});
+        return seen.rgb;
+    };
+    EXPECT_EQ((std::vector<unsigned char>{255, 0, 0}), pixelAtRowEnd(1));
+    EXPECT_NE((std::vector<unsigned char>{255, 0, 0}), pixelAtRowEnd(0));
+}
+
 TEST_F(ControlsGuiTest, SortListHeadingsAreNeverCutAndHiddenColumnsStayHidden) {
     auto* list = new CSortList(frame, 1094, wxPoint(0, 0), wxSize(600, 200));
     list->InsertColumn(0, "Rank", wxLIST_FORMAT_LEFT, 80);

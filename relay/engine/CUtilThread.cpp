@@ -60,14 +60,29 @@ int CUtilThread::ExitInstance() {
     return UiThread::ExitInstance();
 }
 
+void CUtilThread::RemoveQueuedProxies(const platform::MSG& first) {
+    std::vector<std::unique_ptr<CProxy>> removals;
+    if (first.lParam) removals.emplace_back(reinterpret_cast<CProxy*>(first.lParam));
+    // The removals queued right behind this one (a whole selection deleted
+    // on the pool list) go in one transaction instead of one commit each.
+    // Only the front of the queue is taken, so a store or a notice queued
+    // between two removals keeps its place; a batch has a bound so that
+    // what comes after it does not wait long.
+    platform::MSG next;
+    while (removals.size() < kRemovalsPerBatch &&
+           platform::PeekMessage(next, nullptr, 0, 0, platform::PM_NOREMOVE) && !next.hwnd &&
+           next.message == WM_RELAY_REMOVE_PROXY &&
+           platform::PeekMessage(next, nullptr, WM_RELAY_REMOVE_PROXY, WM_RELAY_REMOVE_PROXY)) {
+        if (next.lParam) removals.emplace_back(reinterpret_cast<CProxy*>(next.lParam));
+    }
+    CBaseServer::m_ProxyPool.IRemoveProxies(removals);
+}
+
 bool CUtilThread::PreTranslateMessage(platform::MSG& msg) {
     if (msg.hwnd) return UiThread::PreTranslateMessage(msg);
     switch (msg.message) {
     case WM_RELAY_REMOVE_PROXY:
-        if (msg.lParam) {
-            std::unique_ptr<CProxy> proxy(reinterpret_cast<CProxy*>(msg.lParam));
-            CBaseServer::m_ProxyPool.IRemoveProxy(*proxy);
-        }
+        RemoveQueuedProxies(msg);
         return UiThread::PreTranslateMessage(msg);
     case WM_RELAY_ADD_PROXY:
         if (msg.lParam) {

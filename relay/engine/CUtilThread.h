@@ -4,6 +4,7 @@
 // 12298).
 
 #include <atomic>
+#include <cstddef>
 
 #include "platform/Event.h"
 #include "platform/UiThread.h"
@@ -34,6 +35,12 @@ public:
     static CToolbarSrvr mToolbarSrvr;
 
 private:
+    static constexpr std::size_t kRemovalsPerBatch = 500;
+
+    // Removes the proxy of a removal message and of those queued right
+    // behind it, then deletes them.
+    void RemoveQueuedProxies(const platform::MSG& first);
+
     static std::atomic<platform::DWORD> msThreadId;
 
     // Every other posted total is broadcast, beginning with the first.

@@ -100,6 +100,10 @@ std::string CProxyDatabase::BuildSelect(const char* table, const char* fields, c
     return sql + ";";
 }
 
+std::string CProxyDatabase::BuildIndex(const char* name, const char* table, const char* columns) {
+    return "CREATE INDEX IF NOT EXISTS " + Text(name) + " ON " + Text(table) + " (" + Text(columns) + ");";
+}
+
 bool CProxyDatabase::Execute(const std::string& statement) {
     if (!m_Handle) return false;
     char* error = nullptr;
@@ -134,6 +138,11 @@ bool CProxyDatabase::Insert(const char* table, const std::vector<std::string>& c
 bool CProxyDatabase::Delete(const char* table, const char* where) {
     std::lock_guard lock(mLock);
     return Execute(BuildDelete(table, where));
+}
+
+bool CProxyDatabase::EnsureIndex(const char* name, const char* table, const char* columns) {
+    std::lock_guard lock(mLock);
+    return Execute(BuildIndex(name, table, columns));
 }
 
 bool CProxyDatabase::Select(const char* table, CDatasetTranslator& result, const char* fields,

@@ -36,6 +36,8 @@ public:
     bool Delete(const char* table, const char* where);
     bool Select(const char* table, CDatasetTranslator& result, const char* fields,
                 const char* where, const char* orderBy, bool descending, int limit);
+    // Adds the index on table's columns unless the file has one by that name.
+    bool EnsureIndex(const char* name, const char* table, const char* columns);
 
     // Runs work, statements of this object, as one transaction under the
     // lock: either all of them take effect or none does (work returning
@@ -53,6 +55,7 @@ public:
     static std::string BuildInsert(const char* table, const std::vector<std::string>& columns,
                                    const std::vector<std::string>& values, const char* where);
     static std::string BuildDelete(const char* table, const char* where);
+    static std::string BuildIndex(const char* name, const char* table, const char* columns);
     static std::string BuildSelect(const char* table, const char* fields, const char* where,
                                    const char* orderBy, bool descending, int limit);
     // text with every "'" doubled, for use inside apostrophes.

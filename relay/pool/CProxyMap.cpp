@@ -44,6 +44,12 @@ void CProxyMap::Init() {
         if (!m_Database.Open(m_DatabasePath.c_str()) ||
             !m_Database.Select(proxysql::kProxyTable, probe, proxysql::kAllFields, "", "", false, 1)) {
             NoteDatabaseError("cannot be used");
+        } else {
+            // Removals and stores find a proxy's rows by address; without
+            // an index each one reads the whole table. Files made before
+            // the index get it here; one that cannot take it (read-only)
+            // still works, only slower.
+            m_Database.EnsureIndex(proxysql::kAddressIndex, proxysql::kProxyTable, proxysql::kAddressIndexColumns);
         }
         m_PrivateLists.ReadPrivateList(LoadContext());
     }

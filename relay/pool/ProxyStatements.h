@@ -21,6 +21,10 @@ inline constexpr const char* kProxyTableSpaced = " Proxy ";
 inline constexpr const char* kPrivateTable = " KVList ";
 inline constexpr const char* kCountriesTable = " Countries ";
 
+// The index that removals and stores find a proxy's rows by.
+inline constexpr const char* kAddressIndex = "ProxyAddress";
+inline constexpr const char* kAddressIndexColumns = "IP";
+
 inline constexpr const char* kAllFields = "*";
 inline constexpr const char* kAllFieldsSpaced = " * ";
 inline constexpr const char* kCountryField = " Country ";

@@ -21,6 +21,10 @@ CREATE TABLE Proxy (
     FailCount    INTEGER
 );
 
+-- Removals and stores find a proxy's rows by address. The engine adds this
+-- index to files made without it.
+CREATE INDEX ProxyAddress ON Proxy (IP);
+
 -- The private list: read only by the engine.
 CREATE TABLE KVList (
     IP           TEXT,

@@ -2,11 +2,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include <sched.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 
 #include "engine/EngineFixture.h"
@@ -184,6 +188,53 @@ TEST_F(EngineHostTest, UtilThreadRemovesTheQueuedProxiesWhenItEnds) {
     const auto left = pooltest::Query(ProxyDatabasePath(), "SELECT IP FROM Proxy");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0][0], "192.0.2.200");
+}
+
+// How many write transactions the file has seen: SQLite counts them in the
+// file's header (a big-endian number at byte 24).
+std::uint32_t FileChangeCount(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char bytes[28] = {};
+    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return std::uint32_t{bytes[24]} << 24 | std::uint32_t{bytes[25]} << 16 | std::uint32_t{bytes[26]} << 8 |
+           std::uint32_t{bytes[27]};
+}
+
+// A selection deleted on the pool list reaches the util thread as a run of
+// removals: they are removed together, not with a commit each (which kept
+// the thread and the toolbar notices behind it busy for a minute), and a
+// store queued between two removals keeps its place.
+TEST_F(EngineHostTest, UtilThreadRemovesARunOfQueuedProxiesTogetherAndInOrder) {
+    constexpr int kRows = 40;
+    std::vector<pooltest::Row> rows;
+    for (int i = 0; i < kRows; ++i) rows.push_back({.ip = "192.0.2." + std::to_string(i + 1), .port = "3128"});
+    rows.push_back({.ip = "192.0.2.200", .port = "3128"});
+    StartRunningEngine();
+    pooltest::InsertRows(ProxyDatabasePath(), "Proxy", rows);
+    const auto post = [](platform::UINT message, const char* ip) {
+        auto proxy = std::make_unique<CProxy>(ip, 3128, PROXY_TYPE_HTTP, "unknown");
+        ASSERT_TRUE(CUtilThread::PostToThread(message, 1, reinterpret_cast<platform::LPARAM>(proxy.release())));
+    };
+    // Another program holds the file while they are queued: the util
+    // thread waits at its first removal until all of them are there.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(ProxyDatabasePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::uint32_t before = FileChangeCount(ProxyDatabasePath());
+    for (int i = 0; i < kRows; ++i) post(WM_RELAY_REMOVE_PROXY, rows[static_cast<std::size_t>(i)].ip.c_str());
+    post(WM_RELAY_ADD_PROXY, "192.0.2.50");
+    post(WM_RELAY_REMOVE_PROXY, "192.0.2.50");
+    ASSERT_TRUE(CUtilThread::PostToThread(WM_RELAY_TOOLBAR_STATUS, 0, 0));
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(view_.WaitFor(WM_RELAY_SERVER_RUNNING, 2, 10s));
+
+    const auto left = pooltest::Query(ProxyDatabasePath(), "SELECT IP FROM Proxy");
+    ASSERT_EQ(left.size(), 1u) << "the store came after the removal queued behind it";
+    EXPECT_EQ(left[0][0], "192.0.2.200");
+    // At most: the first removal alone, the rest of the run, the store and
+    // the last removal.
+    EXPECT_LE(FileChangeCount(ProxyDatabasePath()) - before, 4u);
 }
 
 // Clients on this host go on to their next step before the relay's threads

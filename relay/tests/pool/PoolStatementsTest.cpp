@@ -15,7 +15,9 @@
 #include "pool/PoolFixture.h"
 #include "relay/pool/CDatasetTranslator.h"
 #include "relay/pool/CProxy.h"
+#include "relay/pool/CProxyDatabase.h"
 #include "relay/pool/CProxyMap.h"
+#include "relay/pool/ProxyStatements.h"
 #include "relay/pool/CTimerThread.h"
 #include "settings/CSettings.h"
 
@@ -200,6 +202,39 @@ TEST_F(PoolStatementsTest, RemovesByAddressAndByPortWhenGiven) {
         EXPECT_EQ(Query(DatabasePath(), "select IP, Port from Proxy order by rowid"), c.left)
             << c.ip << ":" << c.port;
     }
+}
+
+// Removals and stores find a proxy's rows through an index on the address
+// instead of reading the whole table for each: a file made before the index
+// gets it when the pool opens it, with its rows and columns as they were.
+TEST_F(PoolStatementsTest, GivesAnOlderFileTheAddressIndexAndFindsRowsThroughIt) {
+    const auto indexes = [this] {
+        return Query(DatabasePath(), "select name, tbl_name from sqlite_master where type = 'index'");
+    };
+    pooltest::InsertRows(DatabasePath(), "Proxy", {{.ip = "1.1.1.1", .port = "80"}, {.ip = "2.2.2.2"}});
+    pool_.GetDatabase().Close();
+    Query(DatabasePath(), "drop index ProxyAddress");
+    ASSERT_TRUE(indexes().empty());
+    pool_.SetDBInitialized(false);
+    pool_.Init();
+    EXPECT_EQ(indexes(), (Rows{{"ProxyAddress", "Proxy"}}));
+    for (const int port : {80, 0}) {
+        const std::string plan =
+            Query(DatabasePath(), "explain query plan " +
+                                      CProxyDatabase::BuildDelete(proxysql::kProxyTableSpaced,
+                                                                  proxysql::WhereAddress("1.1.1.1", port).c_str()))
+                .at(0)
+                .back();
+        EXPECT_NE(plan.find("USING INDEX ProxyAddress"), std::string::npos) << port << ": " << plan;
+    }
+    EXPECT_TRUE(pool_.IRemoveProxy(CProxy("1.1.1.1", 80, PROXY_TYPE_HTTP)));
+    EXPECT_EQ(Query(DatabasePath(), "select * from Proxy"),
+              (Rows{{"2.2.2.2", "80", "3", "unknown", "10.0", "100.0", "0", pooltest::DaysAgo(0), "0", "", "",
+                     "0"}}));
+    // A second open finds the index there and leaves it be.
+    pool_.SetDBInitialized(false);
+    pool_.Init();
+    EXPECT_EQ(indexes(), (Rows{{"ProxyAddress", "Proxy"}}));
 }
 
 TEST_F(PoolStatementsTest, DeletesEveryProxy) {
