@@ -7,6 +7,7 @@
 
 #include "controls/CPictureImage.h"
 #include "controls/CSortRows.h"
+#include "platform/ToolkitTheme.h"
 
 CSortList::CSortList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     Create(parent, id, pos, size, style);
@@ -16,6 +17,7 @@ bool CSortList::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     if (!wxListCtrl::Create(parent, id, pos, size, (style & ~wxLC_MASK_TYPE) | wxLC_REPORT)) {
         return false;
     }
+    platform::KeepScrollBarsShown(GetHandle());
     Bind(wxEVT_LIST_INSERT_ITEM, &CSortList::OnInsert, this);
     Bind(wxEVT_LIST_DELETE_ITEM, &CSortList::OnDelete, this);
     Bind(wxEVT_LIST_COL_CLICK, &CSortList::OnColumnClick, this);

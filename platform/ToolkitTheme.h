@@ -10,4 +10,11 @@ namespace platform {
 // starts.
 void UseLightToolkitTheme();
 
+// A list's scroll bars as Windows draws them: shown whenever its lines are
+// longer or more than it has room for. The toolkit's overlay bars appear
+// only while the pointer moves over the list, so a cut line would give no
+// sign that the rest is there. widget is the list's toolkit handle
+// (wxWindow::GetHandle); anything but a scrolled list is left alone.
+void KeepScrollBarsShown(void* widget);
+
 }  // namespace platform

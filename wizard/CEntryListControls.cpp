@@ -1,5 +1,6 @@
 #include "wizard/CEntryListControls.h"
 
+#include "platform/ToolkitTheme.h"
 #include "wizard/PageControls.h"
 
 namespace wizard {
@@ -8,7 +9,9 @@ CEntryListControls::CEntryListControls(wxWindow* parent, const SIds& ids, const 
     : mList(new wxListBox(parent, ids.list, at, size)),
       mAdd(new CGifButton(parent, ids.add, wxPoint(at.x, at.y + size.y + 6))),
       mEdit(new CGifButton(parent, ids.edit, wxPoint(at.x + 90, at.y + size.y + 6))),
-      mRemove(new CGifButton(parent, ids.remove, wxPoint(at.x + 180, at.y + size.y + 6))) {}
+      mRemove(new CGifButton(parent, ids.remove, wxPoint(at.x + 180, at.y + size.y + 6))) {
+    platform::KeepScrollBarsShown(mList->GetHandle());
+}
 
 void CEntryListControls::Show(const CWizEntryList& entries) {
     const auto selected = Selection();

@@ -5,6 +5,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/mstream.h>
+#include <wx/panel.h>
 #include <wx/timer.h>
 
 #include <fstream>
@@ -587,6 +588,23 @@ TEST_F(ControlsGuiTest, SortListHeadingsAreNeverCutAndHiddenColumnsStayHidden) {
     EXPECT_GE(list->GetColumnWidth(1), list->Header().FittingWidth("Response Time"));
     EXPECT_GT(list->Header().FittingWidth("Response Time"), 70) << "the case shows the fault it guards";
     EXPECT_EQ(0, list->GetColumnWidth(2));
+}
+
+// Columns wider than the list and rows below it are reached through bars
+// shown beside the rows, not only while the pointer moves over the list.
+TEST_F(ControlsGuiTest, SortListShowsTheBarsThatReachItsLastColumnAndRow) {
+    // On a panel: the frame would stretch a sole child over all of itself.
+    auto* list = new CSortList(new wxPanel(frame), 1186, wxPoint(0, 0), wxSize(300, 120));
+    const char* headings[] = {"Request No.", "Program", "Destination IP", "Destination Port"};
+    for (int column = 0; column < 4; ++column) list->InsertColumn(column, headings[column], wxLIST_FORMAT_LEFT, 120);
+    for (long row = 0; row < 30; ++row) list->InsertItem(row, std::to_string(row + 1));
+    list->SetupHeader();
+    kvtest::PumpUi(300ms);
+    const kvtest::SListView view = kvtest::ReadListView(*list);
+    ASSERT_GT(view.view.width, 0);
+    ASSERT_GT(4 * 120, view.view.width) << "the case needs columns wider than the list";
+    EXPECT_TRUE(view.horizontalBar) << "the last columns give no sign that they are there";
+    EXPECT_TRUE(view.verticalBar) << "the rows below give no sign that they are there";
 }
 
 TEST_F(ControlsGuiTest, ColourLabelOpensItsTextOnlyWhenTakingClicks) {

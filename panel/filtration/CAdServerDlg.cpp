@@ -8,6 +8,7 @@
 #include "panel/filtration/CAddFltrSrvrDlg.h"
 #include "panel/filtration/FiltrationIds.h"
 #include "panel/pages/PageLayout.h"
+#include "platform/ToolkitTheme.h"
 #include "relay/engine/CBaseServer.h"
 
 CAdServerDlg::CAdServerDlg(CServerHost* host) : CPopupDlg(host) {
@@ -49,6 +50,7 @@ void CAdServerDlg::BuildControls() {
         new wxStaticBox(this, wxID_ANY, l.group, DuPoint(l.x, l.y), DuSize(l.width, l.height));
         m_Lists[l.id] = new wxListBox(this, l.id, DuPoint(l.x + 6, l.y + 12), DuSize(l.width - 12, l.height - 18),
                                       0, nullptr, wxLB_SINGLE);
+        platform::KeepScrollBarsShown(m_Lists[l.id]->GetHandle());
     }
 
     struct ButtonPlace {

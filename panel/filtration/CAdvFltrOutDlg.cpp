@@ -11,6 +11,7 @@
 #include "panel/filtration/FiltrationIds.h"
 #include "panel/main/CPageMakers.h"
 #include "panel/pages/PageLayout.h"
+#include "platform/ToolkitTheme.h"
 
 namespace {
 const CPageMakers::Registrar kMaker(IDD_ADV_FLTR_OUT, [](CServerHost& host) {
@@ -74,6 +75,7 @@ void CAdvFltrOutDlg::Build() {
         MakeSwitchedGroup(this, IDC_OUT_ENABLE, "        Enable Outgoing Filtration", DuPoint(4, 2), DuSize(184, 152));
     for (const BoxPlace& b : kBoxes) m_Boxes[b.id] = new wxCheckBox(this, b.id, b.caption, DuPoint(b.x, b.y));
     m_pList = new wxListBox(this, IDC_OUT_STOP_LIST, DuPoint(12, 78), DuSize(116, 70), 0, nullptr, wxLB_SINGLE);
+    platform::KeepScrollBarsShown(m_pList->GetHandle());
 
     struct ButtonPlace {
         int id;

@@ -8,6 +8,7 @@
 #include "panel/main/CPageMakers.h"
 #include "panel/pages/PageLayout.h"
 #include "panel/pages/ProxyPageIds.h"
+#include "platform/ToolkitTheme.h"
 
 namespace {
 const CPageMakers::Registrar kMaker(IDD_CAPTURE, [](CServerHost& host) {
@@ -21,6 +22,7 @@ bool CProxyCaptureDlg::OnInitDialog() {
     m_pTip->Create(this);
     new wxStaticBox(this, wxID_ANY, "Captured Programs", DuPoint(2, 2), DuSize(271, 170));
     m_pList = new wxListCtrl(this, IDC_CAPTURE_LIST, DuPoint(8, 14), DuSize(259, 152), wxLC_REPORT);
+    platform::KeepScrollBarsShown(m_pList->GetHandle());
     m_pList->InsertColumn(0, "Program Name", wxLIST_FORMAT_LEFT, 110);
     m_pList->InsertColumn(1, "Protocol Type", wxLIST_FORMAT_LEFT, 85);
     m_pList->DeleteAllItems();

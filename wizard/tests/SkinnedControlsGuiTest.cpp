@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/frame.h>
 
 #include "CXServer.h"
+#include "ControlLayout.h"
 #include "GuiTest.h"
 #include "RealInput.h"
 #include "ScreenCheck.h"
 #include "platform/Resource.h"
+#include "wizard/CEntryListControls.h"
 #include "wizard/CGifButton.h"
 #include "wizard/CPictureImage.h"
 
@@ -141,6 +145,35 @@ TEST_F(SkinnedControlsTest, ButtonThatHasTheKeyboardClicksOnSpaceOrEnter) {
     kvtest::PressKeyOnScreen(0x20);
     kvtest::PumpUi(std::chrono::milliseconds(200));
     EXPECT_EQ(clicks, 0) << "a disabled button does not click";
+}
+
+// The pages' entry lists (the stop list's and the cleanup folders' places)
+// reach their widest and their last lines through bars that are shown
+// beside the lines, not only while the pointer moves over them.
+TEST_F(SkinnedControlsTest, EntryListsShowTheBarsThatReachTheirWidestAndLastLines) {
+    const wxSize places[] = {{340, 160}, {300, 60}};
+    CWizEntryList entries("Remove?");
+    std::vector<std::string> lines{"/home/user/Documents/projects/a-rather-long-folder-name/and-some-more/still-going"};
+    for (int i = 0; i < 12; ++i) lines.push_back("server" + std::to_string(i) + ".example.org");
+    entries.Load(lines);
+    for (const wxSize& size : places) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(420, 300));
+        CEntryListControls controls(frame, {1001, 1002, 1003, 1004}, wxPoint(10, 10), size);
+        controls.Show(entries);
+        frame->Show();
+        kvtest::PumpUi(std::chrono::milliseconds(300));
+        const wxListBox& list = controls.List();
+        int widest = 0;
+        for (const wxString& line : list.GetStrings()) widest = std::max(widest, list.GetTextExtent(line).x);
+        const kvtest::SListView view = kvtest::ReadListView(list);
+        ASSERT_GT(view.view.width, 0) << size.x;
+        ASSERT_GT(widest, view.view.width) << size.x << ": the case needs a line wider than the list";
+        ASSERT_GT(view.contentHeight, view.view.height) << size.x << ": the case needs more lines than fit";
+        EXPECT_GE(view.contentWidth, widest) << size.x;
+        EXPECT_TRUE(view.horizontalBar) << size.x << ": a cut line gives no sign of its rest";
+        EXPECT_TRUE(view.verticalBar) << size.x << ": lines below give no sign";
+        kvtest::DestroyNow(frame);
+    }
 }
 
 }  // namespace

@@ -37,6 +37,23 @@ Strings Lines(const wxListBox* list) {
     return lines;
 }
 
+// A list box shows its widest line whole once scrolled, and shows the bars
+// that scroll it beside its lines, not only while the pointer is over it.
+void ExpectEveryLineReachable(const wxListBox& list, const std::string& name) {
+    int widest = 0;
+    for (const wxString& line : list.GetStrings()) widest = std::max(widest, list.GetTextExtent(line).x);
+    const kvtest::SListView view = kvtest::ReadListView(list);
+    ASSERT_GT(view.view.width, 0) << name;
+    ASSERT_GT(widest, view.view.width) << name << ": the case needs a line wider than the list";
+    EXPECT_GE(view.contentWidth, widest) << name;
+    EXPECT_TRUE(view.horizontalBar) << name << ": a cut line gives no sign of its rest";
+    if (view.contentHeight > view.view.height) {
+        EXPECT_TRUE(view.verticalBar) << name << ": lines below are hidden";
+    }
+}
+
+const std::string kLongHost = "banners.very-long-advertising-network.example.com";
+
 class FiltrationGuiTest : public paneltest::PageGuiTest {
 protected:
     FiltrationGuiTest() : PageGuiTest("filtration") {
@@ -206,6 +223,39 @@ TEST_F(FiltrationGuiTest, AdServerListsStartFromTheEngineAndMoveTheSelectedLine)
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     std::lock_guard lock(CBaseServer::mSettingsCS);
     CBaseServer::mSettings = previous;
+}
+
+TEST_F(FiltrationGuiTest, AdServerListsScrollToTheirWidestLines) {
+    const CSettings previous = CBaseServer::GetSettings();
+    {
+        std::lock_guard lock(CBaseServer::mSettingsCS);
+        CFiltrationBanners& engine = CBaseServer::mSettings.getFiltrationSettings()->mInFiltration.mBanners;
+        engine.SetAllowedServerList({"adafruit.com", "addons.mozilla.org", kLongHost});
+        engine.SetBlockedServerList({"adform.net", "adnxs.com", "advertising.com", "amazon-adsystem.com", "criteo.com",
+                                     "doubleclick.net", "googleadservices.com", "googlesyndication.com", kLongHost});
+        engine.SetCustomServerList({kLongHost});
+    }
+    CAdServerDlg dialog(&host_);
+    ASSERT_TRUE(dialog.Create(nullptr));
+    dialog.Show();
+    kvtest::PumpUi(300ms);
+    const std::pair<int, const char*> lists[] = {
+        {IDC_AD_ALLOWED, "allowed"}, {IDC_AD_BLOCKED, "blocked"}, {IDC_AD_CUSTOM, "custom"}};
+    for (const auto& [id, name] : lists) ExpectEveryLineReachable(*dialog.List(id), name);
+    dialog.Hide();
+    std::lock_guard lock(CBaseServer::mSettingsCS);
+    CBaseServer::mSettings = previous;
+}
+
+TEST_F(FiltrationGuiTest, StopListScrollsToItsWidestLine) {
+    Working().mOutFiltration.SetEnable(1);
+    Working().mOutFiltration.SetEnableServerList(1);
+    Working().mOutFiltration.SetServerStopList({"a.example", kLongHost, "b.example", "c.example", "d.example",
+                                                "e.example", "f.example", "g.example"});
+    auto* page = Make<CAdvFltrOutDlg>(IDD_ADV_FLTR_OUT);
+    kvtest::PumpUi(300ms);
+    ExpectEveryLineReachable(*page->StopList(), "stop list");
+    page->Destroy();
 }
 
 }  // namespace

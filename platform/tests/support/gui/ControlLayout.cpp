@@ -177,6 +177,32 @@ SWindowLayout ReadLayout(const wxTopLevelWindow& window) {
     return layout;
 }
 
+namespace {
+
+// A bar that is shown and lies beside the view, not over it.
+bool BarBeside(GtkWidget* bar, GtkWidget* list, const SScreenRect& view) {
+    if (!bar || !gtk_widget_get_mapped(bar) || !gtk_widget_get_child_visible(bar)) return false;
+    const SScreenRect rect = RectIn(bar, list);
+    return rect.width > 0 && rect.height > 0 && !rect.Overlaps(view);
+}
+
+}  // namespace
+
+SListView ReadListView(const wxWindow& window) {
+    SListView list;
+    GtkWidget* widget = WidgetOf(window);
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget) || !gtk_widget_get_realized(widget)) return list;
+    auto* scrolled = GTK_SCROLLED_WINDOW(widget);
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(scrolled));
+    if (!view) return list;
+    list.view = RectIn(view, widget);
+    list.horizontalBar = BarBeside(gtk_scrolled_window_get_hscrollbar(scrolled), widget, list.view);
+    list.verticalBar = BarBeside(gtk_scrolled_window_get_vscrollbar(scrolled), widget, list.view);
+    list.contentWidth = static_cast<int>(gtk_adjustment_get_upper(gtk_scrolled_window_get_hadjustment(scrolled)));
+    list.contentHeight = static_cast<int>(gtk_adjustment_get_upper(gtk_scrolled_window_get_vadjustment(scrolled)));
+    return list;
+}
+
 std::string Quoted(std::string_view text) {
     constexpr std::size_t kLongest = 48;
     std::string line;

@@ -50,6 +50,21 @@ struct SWindowLayout {
 
 SWindowLayout ReadLayout(const wxTopLevelWindow& window);
 
+// A scrolled list as the toolkit shows it, in the list's own coordinates:
+// where its lines are drawn, the scroll bars that have room of their own
+// beside that area (overlay bars, drawn over the lines only while the
+// pointer moves there, do not count) and how far the lines reach.
+struct SListView {
+    SScreenRect view;
+    bool horizontalBar = false;
+    bool verticalBar = false;
+    int contentWidth = 0;
+    int contentHeight = 0;
+};
+
+// Empty (a zero view) when window is not a realized scrolled list.
+SListView ReadListView(const wxWindow& window);
+
 // The X window of a top-level window or a popup; 0 while it has none
 // (never shown).
 std::uint32_t XWindowOf(const wxWindow& window);
