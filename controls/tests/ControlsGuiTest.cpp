@@ -326,6 +326,19 @@ std::vector<unsigned char> ShownPixels(const wxWindow& control) {
     return kvtest::CXServer().Capture({at.x, at.y, at.width, at.height}).rgb;
 }
 
+// What the control shows once its drawing has settled: on a loaded machine
+// the first look can come before the control's first paint.
+std::vector<unsigned char> SettledPixels(const wxWindow& control) {
+    std::vector<unsigned char> last = ShownPixels(control);
+    for (int look = 0; look < 100; ++look) {
+        kvtest::PumpUi(50ms);
+        std::vector<unsigned char> now = ShownPixels(control);
+        if (now == last) break;
+        last = std::move(now);
+    }
+    return last;
+}
+
 // A held picture button looks pushed while the pointer is over it, and
 // not while the user has dragged it off, where a release does not click.
 TEST_F(ControlsGuiTest, HeldGifButtonLooksPushedOnlyWhileThePointerIsOverIt) {
@@ -333,9 +346,8 @@ TEST_F(ControlsGuiTest, HeldGifButtonLooksPushedOnlyWhileThePointerIsOverIt) {
     ASSERT_EQ(platform::S_OK, button->SetImages(502, 506));
     int clicks = 0;
     frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 1138; });
-    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::OnScreen(*frame).width > 0; }));
-    kvtest::PumpUi(100ms);
-    const std::vector<unsigned char> normal = ShownPixels(*button);
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::OnScreen(*button).width > 1; }));
+    const std::vector<unsigned char> normal = SettledPixels(*button);
     const wxRect at = kvtest::OnScreen(*button);
     const wxPoint inside = at.GetPosition() + wxPoint(5, 5);
     const wxPoint outside = at.GetPosition() + wxPoint(at.width + 40, 5);
@@ -350,6 +362,8 @@ TEST_F(ControlsGuiTest, HeldGifButtonLooksPushedOnlyWhileThePointerIsOverIt) {
     kvtest::PumpUi(20ms);
     kvtest::MoveOnScreen(inside + wxPoint(2, 0));
     EXPECT_TRUE(kvtest::PumpUiUntil([&] { return ShownPixels(*button) != normal; })) << "back over it: pushed";
+    kvtest::MoveOnScreen(outside - wxPoint(20, 0));
+    kvtest::PumpUi(20ms);
     kvtest::MoveOnScreen(outside);
     ASSERT_TRUE(kvtest::PumpUiUntil([&] { return ShownPixels(*button) == normal; }));
     kvtest::ReleaseOnScreen();
