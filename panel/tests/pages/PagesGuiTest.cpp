@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtk/gtk.h>
 #include <wx/checkbox.h>
@@ -68,6 +69,20 @@ protected:
         control->ProcessWindowEvent(up);
     }
     static void Type(wxTextCtrl* edit, const char* text) { edit->SetValue(text); }
+
+    // The two pages that show a worker's log, and the bridge the worker
+    // logs through.
+    struct WorkerLogPage {
+        const char* name;
+        std::function<wxTextCtrl*()> make;
+        CProxyConfig& bridge;
+    };
+    std::vector<WorkerLogPage> WorkerLogPages() {
+        return {{"analyzer", [this] { return Make<CAnalyzerDlg>(IDD_ANALYZER)->Log(); },
+                 CBaseServer::mAnalyzerThread.GetProxyConfig()},
+                {"hunter", [this] { return Make<CHunterDlg>(IDD_HUNTER)->Log(); },
+                 CBaseServer::m_HunterThread.getProxyConfig()}};
+    }
 };
 
 TEST_F(PagesGuiTest, ActivityTabOpensOnProgramsAndItsZonesSwitchSubPages) {
@@ -269,18 +284,7 @@ TEST_F(PagesGuiTest, ProxyTabOpensOnTheHunterWhichListsWhatTheBridgeFinds) {
 // A worker's log grows at its end while the worker runs: the page shows
 // the newest line, on the screen, however long the log grew.
 TEST_F(PagesGuiTest, WorkerLogsKeepTheirNewestLineInView) {
-    struct Case {
-        const char* name;
-        std::function<wxTextCtrl*()> make;
-        CProxyConfig& bridge;
-    };
-    const Case cases[] = {
-        {"analyzer", [&] { return Make<CAnalyzerDlg>(IDD_ANALYZER)->Log(); },
-         CBaseServer::mAnalyzerThread.GetProxyConfig()},
-        {"hunter", [&] { return Make<CHunterDlg>(IDD_HUNTER)->Log(); },
-         CBaseServer::m_HunterThread.getProxyConfig()},
-    };
-    for (const Case& c : cases) {
+    for (const WorkerLogPage& c : WorkerLogPages()) {
         wxTextCtrl* log = c.make();
         for (int line = 0; line < 40; ++line) c.bridge.AddToLog(("step " + std::to_string(line)).c_str());
         ASSERT_TRUE(kvtest::PumpUiUntil([&] { return log->GetValue().EndsWith("step 39\n"); }, 2s)) << c.name;
@@ -344,19 +348,8 @@ TEST_F(PagesGuiTest, PoolListShowsEachProxysPictureWithItsRow) {
 // it already shows again (that cost every line as much as the whole log and
 // left the page frozen), and notices without a new line leave the log be.
 TEST_F(PagesGuiTest, WorkerLogsGrowAtTheirEndWithoutBeingSetAgain) {
-    struct Case {
-        const char* name;
-        std::function<wxTextCtrl*()> make;
-        CProxyConfig& bridge;
-    };
-    const Case cases[] = {
-        {"analyzer", [&] { return Make<CAnalyzerDlg>(IDD_ANALYZER)->Log(); },
-         CBaseServer::mAnalyzerThread.GetProxyConfig()},
-        {"hunter", [&] { return Make<CHunterDlg>(IDD_HUNTER)->Log(); },
-         CBaseServer::m_HunterThread.getProxyConfig()},
-    };
     constexpr int kLines = 12;
-    for (const Case& c : cases) {
+    for (const WorkerLogPage& c : WorkerLogPages()) {
         wxTextCtrl* log = c.make();
         GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(log->GetConnectWidget()));
         int removals = 0;
