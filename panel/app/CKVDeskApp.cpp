@@ -26,6 +26,7 @@ bool CKVDeskApp::OnInit() {
     // window closed (the window-less automation mode has none).
     SetExitOnFrameDelete(false);
     SetCommandLine(Arguments());
+    platform::KeepTemplateFont();
     wxInitAllImageHandlers();
     wxboxes::Install();
     // Group boxes frame themselves by whether the engine allows mixed chains.

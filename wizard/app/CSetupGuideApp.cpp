@@ -15,6 +15,7 @@ namespace wizard {
 CSetupGuideApp::CSetupGuideApp() { platform::UseLightToolkitTheme(); }
 
 bool CSetupGuideApp::OnInit() {
+    platform::KeepTemplateFont();
     wxInitAllImageHandlers();
     // The start-with-Windows value names the control panel.
     CSettings::mAppName = eKVDesk;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -279,6 +280,34 @@ TEST_F(KVDeskProcessTest, AUsersDarkThemeLeavesThePanelAsItLooks) {
         ASSERT_TRUE(WaitFor([&] { return ScreenPixels() == blank; })) << "the panel's windows are gone";
     }
     // A caret may blink in one of them; a dark theme changes every label.
+    EXPECT_LT(DifferingPixels(shown[0], shown[1]), 100U);
+}
+
+// The panel's layouts are fixed in pixels beside its pictures: a larger
+// desktop font (and a text scale on top) must not reach its labels, or they
+// run over the fields and boxes beside them.
+TEST_F(KVDeskProcessTest, AUsersLargerFontLeavesThePanelAsItLooks) {
+    const std::vector<std::uint8_t> blank = ScreenPixels();
+    ASSERT_FALSE(blank.empty()) << "the display cannot be read";
+    const std::filesystem::path gtkFolder = root() / "home" / ".config" / "gtk-3.0";
+    std::vector<std::vector<std::uint8_t>> shown;
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "Sans 16 at a text scale of 1.5" : "the toolkit's own font");
+        std::filesystem::create_directories(gtkFolder);
+        {
+            std::ofstream ini(gtkFolder / "settings.ini", std::ios::trunc);
+            ini << "[Settings]\n";
+            if (large) ini << "gtk-font-name = Sans 16\n";
+        }
+        const auto panel = Start({}, {{"GDK_DPI_SCALE", large ? std::optional<std::string>("1.5") : std::nullopt}});
+        ASSERT_TRUE(WaitFor([&] { return Accepts(port_) || !panel->Running(); })) << panel->Log();
+        ASSERT_TRUE(panel->Running()) << panel->Log();
+        shown.push_back(SettledScreen(blank));
+        panel->Signal(SIGTERM);
+        ASSERT_EQ(panel->WaitExit(20s), std::optional<int>(0)) << panel->Log();
+        ASSERT_TRUE(WaitFor([&] { return ScreenPixels() == blank; })) << "the panel's windows are gone";
+    }
+    // A caret may blink in one of them; a larger font moves every label.
     EXPECT_LT(DifferingPixels(shown[0], shown[1]), 100U);
 }
 
