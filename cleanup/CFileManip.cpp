@@ -1,8 +1,9 @@
 #include "cleanup/CFileManip.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
+
+#include "common/AsciiText.h"
 
 #include "platform/FileFind.h"
 #include "platform/FileOps.h"
@@ -51,8 +52,7 @@ bool SameOrInside(const std::string& tree, const std::string& path) {
     const std::string top = WithoutTrailingSeparators(tree);
     if (top.size() == path.size()) {
         for (std::size_t i = 0; i < top.size(); ++i)
-            if (std::toupper(static_cast<unsigned char>(top[i])) !=
-                std::toupper(static_cast<unsigned char>(path[i])))
+            if (asciitext::ToUpper(top[i]) != asciitext::ToUpper(path[i]))
                 return false;
         return true;
     }
@@ -123,8 +123,7 @@ int CFileManip::Existence(const std::string& pattern) {
 int CFileManip::IsParentDirectory(const std::string& folder, const std::string& path) {
     if (folder.size() + 1 >= path.size()) return 0;
     for (std::size_t i = 0; i < folder.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(folder[i])) !=
-            std::toupper(static_cast<unsigned char>(path[i])))
+        if (asciitext::ToUpper(folder[i]) != asciitext::ToUpper(path[i]))
             return 0;
     }
     return IsSeparator(path[folder.size()]) ? 1 : 0;
@@ -132,7 +131,7 @@ int CFileManip::IsParentDirectory(const std::string& folder, const std::string& 
 
 char CFileManip::IsRoot(const std::string& path) {
     if (path.size() != 2 && path.size() != 3) return 0;
-    if (!std::isalpha(static_cast<unsigned char>(path[0])) || path[1] != ':') return 0;
+    if (!asciitext::IsAlpha(path[0]) || path[1] != ':') return 0;
     if (path.size() == 3 && path[2] != '\\') return 0;
     return path[0];
 }

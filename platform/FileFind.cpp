@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
+
+#include "common/AsciiText.h"
 
 namespace platform {
 namespace {
 
-char Fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Fold(char c) { return asciitext::ToLower(c); }
 
 // Without case first; names that differ only in case keep a fixed order.
 bool LessNoCase(const std::string& a, const std::string& b) {

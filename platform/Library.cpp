@@ -2,8 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <cctype>
 #include <string>
+
+#include "common/AsciiText.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -13,9 +14,7 @@ fs::path SharedObjectPath(const fs::path& file) {
     constexpr std::string_view kDll = ".dll";
     if (name.size() <= kDll.size()) return file;
     const std::string stem = name.substr(0, name.size() - kDll.size());
-    std::string extension = name.substr(stem.size());
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != kDll) return file;
+    if (!asciitext::EqualNoCase(name.substr(stem.size()), kDll)) return file;
     return file.parent_path() / ("lib" + stem + ".so");
 }
 

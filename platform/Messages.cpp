@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <map>
 #include <unordered_map>
 #include <vector>
 
+#include "common/AsciiText.h"
 #include "platform/MessageQueue.h"
 #include "platform/SocketCloser.h"
 #include "platform/Time.h"
@@ -414,8 +414,7 @@ LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) {
 
 UINT RegisterWindowMessage(std::string_view name) {
     if (name.empty()) return 0;
-    std::string key(name);
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string key = asciitext::Lowered(name);
     static std::mutex* mutex = new std::mutex;
     static auto* numbers = new std::map<std::string, UINT>;
     std::lock_guard lock(*mutex);

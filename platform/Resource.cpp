@@ -1,19 +1,16 @@
 #include "platform/Resource.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <mutex>
+
+#include "common/AsciiText.h"
 
 namespace platform {
 
 namespace {
 
 std::string Folded(std::string_view text) {
-    std::string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return folded;
+    return asciitext::Uppered(text);
 }
 
 struct Table {

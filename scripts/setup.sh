@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the project needs to build and test.
+# Installs the Debian 12 packages the project needs to build and test, and
+# generates the locales its tests run under.
 # Idempotent: apt-get runs only when something is missing.
 set -euo pipefail
 
@@ -26,7 +27,30 @@ packages=(
   desktop-file-utils
   # the desktop's proxy setting that the system-browser configurator sets
   gsettings-desktop-schemas
+  # the definitions of the user locales that the tests run the code under
+  locales
 )
+
+# Tests run the programs' code under these locales too (a decimal comma;
+# the Turkish dotted and dotless i in UTF-8 and in a one-byte set): input
+# definition, character set. Each is generated once.
+user_locales=("de_DE UTF-8" "tr_TR UTF-8" "tr_TR ISO-8859-9")
+
+generate_locales() {
+  local entry input charmap listed
+  for entry in "${user_locales[@]}"; do
+    read -r input charmap <<<"$entry"
+    # "locale -a" lists "tr_TR.iso88599" for tr_TR.ISO-8859-9.
+    listed="$input.$(tr -d '-' <<<"$charmap" | tr 'A-Z' 'a-z')"
+    if ! locale -a 2>/dev/null | grep -qx "$listed"; then
+      echo "setup: generating locale $input.$charmap"
+      $sudo localedef -i "$input" -f "$charmap" "$input.$charmap"
+    fi
+  done
+}
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,11 +61,11 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all packages present"
+  generate_locales
   exit 0
 fi
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 echo "setup: installing ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+generate_locales

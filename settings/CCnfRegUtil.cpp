@@ -1,19 +1,11 @@
 #include "settings/CCnfRegUtil.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
+#include "common/AsciiText.h"
 #include "platform/FileFind.h"
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 void Search(const std::filesystem::path& folder, std::string_view fileName, std::string& result) {
     for (const platform::FindData& entry : platform::FindFiles(folder, "*.*")) {
@@ -21,7 +13,7 @@ void Search(const std::filesystem::path& folder, std::string_view fileName, std:
         if (entry.IsDots() || entry.IsLink()) continue;
         if (entry.IsDirectory()) {
             Search(folder / entry.name, fileName, result);
-        } else if (EqualNoCase(entry.name, fileName)) {
+        } else if (asciitext::EqualNoCase(entry.name, fileName)) {
             result = (folder / entry.name).string();
         }
     }

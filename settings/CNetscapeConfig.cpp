@@ -1,12 +1,12 @@
 #include "settings/CNetscapeConfig.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/AsciiText.h"
 #include "platform/InstanceLock.h"
 #include "platform/Root.h"
 #include "platform/SafeFile.h"
@@ -31,7 +31,7 @@ std::string Quoted(const char* text) { return "\"" + std::string(text ? text : "
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsWordChar(char c) { return asciitext::IsAlnum(c) || c == '_'; }
 
 std::size_t SkipBlanks(std::string_view line, std::size_t pos) {
     while (pos < line.size() && IsBlank(line[pos])) ++pos;

@@ -1,12 +1,12 @@
 #include "settings/CRegHelper.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include "common/AsciiText.h"
 #include "platform/Root.h"
 #include "platform/SafeFile.h"
 #include "settings/TextLimits.h"
@@ -40,7 +40,7 @@ std::string EntryName(platform::DWORD index) {
     return name;
 }
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsBlank(char c) { return asciitext::IsSpace(c); }
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -110,9 +110,7 @@ std::vector<std::string> CRegHelper::ReadListFile(const char* fileName) {
     std::vector<std::string> entries;
     auto read = ListFileText(fileName ? fileName : "");
     if (!read) return entries;
-    std::string text = std::move(*read);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    const std::string text = asciitext::Lowered(*read);
 
     std::string_view rest = Trim(text);
     while (!rest.empty()) {

@@ -1,7 +1,6 @@
-#include <algorithm>
-#include <cctype>
 #include <string_view>
 
+#include "common/AsciiText.h"
 #include "toolbar/BandIds.h"
 #include "toolbar/BandRegistration.h"
 #include "toolbar/BandStrip.h"
@@ -10,12 +9,6 @@
 #include "toolbar/CToolBandFactory.h"
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 CToolBandFactory gFactory;
 
@@ -30,7 +23,7 @@ platform::HRESULT DllCanUnloadNow() {
 platform::HRESULT DllGetClassObject(const char* clsid, CToolBandFactory** factory) {
     if (!factory) return platform::E_INVALIDARG;
     *factory = nullptr;
-    if (!clsid || !EqualNoCase(clsid, kToolBandClsid)) return CLASS_E_CLASSNOTAVAILABLE;
+    if (!clsid || !asciitext::EqualNoCase(clsid, kToolBandClsid)) return CLASS_E_CLASSNOTAVAILABLE;
     *factory = &gFactory;
     return platform::S_OK;
 }

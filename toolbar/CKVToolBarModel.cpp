@@ -1,8 +1,8 @@
 #include "toolbar/CKVToolBarModel.h"
 
-#include <cstdio>
 #include <mutex>
 
+#include "common/AsciiText.h"
 #include "toolbar/BandMessages.h"
 #include "toolbar/ToolBarIds.h"
 
@@ -25,15 +25,9 @@ int CKVToolBarModel::FramePicture(int counter) {
 
 std::string CKVToolBarModel::TotalText(std::uint32_t total) {
     constexpr double kMega = 1024.0 * 1024.0;
-    char text[64];
-    if (total > kMega) {
-        std::snprintf(text, sizeof text, "%.1f MB", total / kMega);
-    } else if (total > 1024) {
-        std::snprintf(text, sizeof text, "%.1f KB", total / 1024.0);
-    } else {
-        std::snprintf(text, sizeof text, "%.1f B", static_cast<double>(total));
-    }
-    return text;
+    if (total > kMega) return asciitext::Fixed(total / kMega, 1) + " MB";
+    if (total > 1024) return asciitext::Fixed(total / 1024.0, 1) + " KB";
+    return asciitext::Fixed(static_cast<double>(total), 1) + " B";
 }
 
 int CKVToolBarModel::LiveToolBars() {

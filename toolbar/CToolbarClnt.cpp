@@ -1,11 +1,11 @@
 #include "toolbar/CToolbarClnt.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/AsciiText.h"
 #include "platform/Process.h"
 #include "platform/Root.h"
 #include "platform/Sockets.h"
@@ -19,13 +19,6 @@ constexpr const char* kEngineHost = "127.0.0.1";
 platform::UINT ChannelPort() {
     const unsigned port = ToolbarPortOverride().value_or(0);
     return port != 0 ? port : kToolbarChannelPort;
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
 }
 
 // The folder of this library, where the control panel is installed beside it.
@@ -286,7 +279,7 @@ void CToolbarClnt::PostToAll(platform::UINT message, platform::WPARAM wParam, pl
 bool CToolbarClnt::IsPanelRunning() const {
     const auto processes = platform::ProcessSnapshot();
     return std::any_of(processes.begin(), processes.end(), [this](const platform::ProcessEntry& p) {
-        return StartsWithNoCase(p.exeFile, m_PanelInfo.mFileName);
+        return asciitext::StartsWithNoCase(p.exeFile, m_PanelInfo.mFileName);
     });
 }
 

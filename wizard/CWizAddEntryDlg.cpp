@@ -23,14 +23,17 @@ CWizAddEntryDlg::CWizAddEntryDlg(wxWindow* parent, int dialog, const char* title
     BindOkCancelKeys(*this, kOk, kCancel);
 }
 
+// The entry is kept as UTF-8, as the lists store and show it. wx's plain
+// conversions use the C library's locale, which wx leaves at "C": there any
+// non-ASCII text (a folder such as ".../Köln") would come back empty.
 int CWizAddEntryDlg::ShowModal() {
-    mEdit->SetValue(mText);
+    mEdit->SetValue(wxString::FromUTF8(mText));
     ApplySideDialogColours(this);
     return wxDialog::ShowModal();
 }
 
 void CWizAddEntryDlg::OnOk(wxCommandEvent&) {
-    mText = mEdit->GetValue().ToStdString();
+    mText = mEdit->GetValue().utf8_string();
     EndModal(wxID_OK);
 }
 

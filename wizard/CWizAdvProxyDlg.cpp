@@ -51,7 +51,7 @@ void CWizAdvProxyDlg::OnChain(wxCommandEvent&) {
 
 void CWizAdvProxyDlg::OnOk(wxCommandEvent&) {
     const std::optional<int> chainFlag =
-        mModel.Ok(mSettings, mLength->GetValue().ToStdString(), mTimer->GetValue().ToStdString());
+        mModel.Ok(mSettings, mLength->GetValue().utf8_string(), mTimer->GetValue().utf8_string());
     if (!chainFlag) return;
     mChainFlag = *chainFlag;
     EndModal(wxID_OK);

@@ -1,15 +1,15 @@
 #include "wizard/CWizEntryList.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "common/AsciiText.h"
 #include "platform/MessageBox.h"
 #include "wizard/WizTexts.h"
 
 namespace wizard {
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Lower(char c) { return asciitext::ToLower(c); }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -37,10 +37,8 @@ void CWizEntryList::SetBoxChecked(bool checked) {
 }
 
 bool CWizEntryList::HasLineBeginningWith(const std::string& text) const {
-    return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) {
-        return line.size() >= text.size() &&
-               std::equal(text.begin(), text.end(), line.begin(), [](char a, char b) { return Lower(a) == Lower(b); });
-    });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const std::string& line) { return asciitext::StartsWithNoCase(line, text); });
 }
 
 bool CWizEntryList::Append(const std::string& text) {

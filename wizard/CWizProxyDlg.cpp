@@ -81,7 +81,7 @@ void CWizProxyDlg::ShowModel() {
     mHow->Enable(on.how);
 }
 
-bool CWizProxyDlg::Store() { return mModel.Store(Session().mSettings, mPort->GetValue().ToStdString()); }
+bool CWizProxyDlg::Store() { return mModel.Store(Session().mSettings, mPort->GetValue().utf8_string()); }
 
 void CWizProxyDlg::OnAdvanced(wxCommandEvent&) {
     CWizAdvProxyDlg advanced(this, Session().mSettings, mModel.ChainFlag());

@@ -9,6 +9,7 @@
 #include "cleanup/CFileManip.h"
 #include "platform/FileFind.h"
 #include "platform/FileOps.h"
+#include "support/ScopedLocale.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(FileManipTest, CopiesNeverWriteThroughALinkInTheTargetsPlace) {
     EXPECT_EQ("new", kvtest::ReadFile(profile() / "to" / "src" / "c.txt"));
 }
 
-TEST_F(FileManipTest, ParentAndRootRules) {
+void ExpectParentAndRootRules() {
     struct Parent {
         const char* folder;
         const char* path;
@@ -85,6 +86,7 @@ TEST_F(FileManipTest, ParentAndRootRules) {
     const Parent parents[] = {
         {"C:\\a", "C:\\a\\b", 1}, {"C:\\a", "C:\\ab", 0}, {"C:\\a", "C:\\a\\", 0},
         {"/x/a", "/X/A/b", 1},    {"/x/a", "/x/ab/c", 0}, {"/x/a/b", "/x/a", 0},
+        {"C:\\Windows", "c:\\WINDOWS\\Temp", 1}, {"/x/\xFDn", "/x/IN/y", 0}, {"/x/\xE7", "/x/\xC7/y", 0},
     };
     for (const Parent& p : parents)
         EXPECT_EQ(p.expected, CFileManip::IsParentDirectory(p.folder, p.path))
@@ -93,9 +95,21 @@ TEST_F(FileManipTest, ParentAndRootRules) {
         const char* path;
         char expected;
     };
-    const Root roots[] = {{"c:", 'c'}, {"C:\\", 'C'}, {"c:\\x", 0},
-                          {"1:", 0},   {"c:/", 0},    {"/", 0}};
+    const Root roots[] = {{"c:", 'c'}, {"C:\\", 'C'}, {"c:\\x", 0}, {"1:", 0},
+                          {"c:/", 0},  {"/", 0},       {"\xE7:", 0},  {"\xDD:\\", 0}};
     for (const Root& r : roots) EXPECT_EQ(r.expected, CFileManip::IsRoot(r.path)) << r.path;
+}
+
+// Under the C locale and under the user's (the cleaner runs in the panel and
+// the wizard): only ASCII letters have a case, and only they are drives.
+TEST_F(FileManipTest, ParentAndRootRules) {
+    ExpectParentAndRootRules();
+    for (const char* name : kvtest::kUserLocales) {
+        SCOPED_TRACE(name);
+        const kvtest::ScopedLocale locale(name);
+        if (!locale.Available()) GTEST_SKIP() << name << " is not generated on this system";
+        ExpectParentAndRootRules();
+    }
 }
 
 TEST_F(FileManipTest, FileOperationsRefuseSourcesThatAreOnlyFolders) {

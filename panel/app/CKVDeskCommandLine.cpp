@@ -1,10 +1,10 @@
 #include "panel/app/CKVDeskCommandLine.h"
 
-#include <strings.h>
+#include "common/AsciiText.h"
 
 namespace {
 
-bool Same(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
+bool Same(const std::string& a, const char* b) { return asciitext::EqualNoCase(a, b); }
 
 }  // namespace
 

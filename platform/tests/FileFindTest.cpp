@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedLocale.h"
 #include "support/TempRoot.h"
 
 namespace {
@@ -51,6 +52,34 @@ TEST_F(FileFind, ListsDotsFirstThenNamesSortedWithoutCase) {
     EXPECT_EQ(Names(FindFiles(folder, "*.txt")),
               (std::vector<std::string>{"Alpha.txt", "ALPHA2.TXT", "beta.txt"}));
     EXPECT_TRUE(FindFiles(root() / "absent", "*.*").empty());
+}
+
+// The GUI programs run under the user's locale; a Turkish one folds 'I' to
+// a dotless i (or leaves it), yet "INDEX.DAT" must still find index.dat and
+// the listing keep its order.
+TEST_F(FileFind, MatchesAndSortsTheSameUnderEveryLocale) {
+    const fs::path folder = root() / "cache";
+    for (const char* name : {"index.dat", "Images", "desktop.ini", "jar.js", "iNDEX.bak", "Kilo.TXT"}) {
+        kvtest::WriteFile(folder / name, "x");
+    }
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"*.*", {".", "..", "desktop.ini", "Images", "iNDEX.bak", "index.dat", "jar.js", "Kilo.TXT"}},
+        {"INDEX.DAT", {"index.dat"}},
+        {"*.INI", {"desktop.ini"}},
+        {"I*", {"Images", "iNDEX.bak", "index.dat"}},
+        {"*.txt", {"Kilo.TXT"}},
+    };
+    for (const char* name : kvtest::kUserLocales) {
+        SCOPED_TRACE(name);
+        const kvtest::ScopedLocale locale(name);
+        if (!locale.Available()) GTEST_SKIP() << name << " is not generated on this system";
+        for (const Case& c : cases) EXPECT_EQ(Names(FindFiles(folder, c.pattern)), c.names) << c.pattern;
+        EXPECT_TRUE(WildcardMatch("OPERA*.INI", "opera6.ini"));
+    }
 }
 
 TEST_F(FileFind, ReportsLinksAsLinksNeverAsTheirTarget) {

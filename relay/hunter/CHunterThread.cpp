@@ -1,7 +1,6 @@
 #include "relay/hunter/CHunterThread.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/AsciiText.h"
 #include "platform/FileFind.h"
 #include "platform/MessageBox.h"
 #include "platform/Root.h"
@@ -36,8 +36,8 @@ bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind
 bool HasScheme(const std::string& href) {
     const std::size_t colon = href.find(':');
     if (colon == std::string::npos || colon == 0) return false;
-    return std::all_of(href.begin(), href.begin() + static_cast<std::ptrdiff_t>(colon), [](unsigned char c) {
-        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+    return std::all_of(href.begin(), href.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return asciitext::IsAlnum(c) || c == '+' || c == '-' || c == '.';
     });
 }
 
@@ -66,12 +66,10 @@ bool ReadPageFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     text = WithoutByteOrderMark(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
-    text = first < last ? std::string(first, last) : std::string();
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto first = std::find_if_not(text.begin(), text.end(), asciitext::IsSpace);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), asciitext::IsSpace).base();
+    text = asciitext::Lowered(first < last ? std::string_view(&*first, static_cast<std::size_t>(last - first))
+                                           : std::string_view());
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <new>
 #include <utility>
 
+#include "common/AsciiText.h"
 #include "relay/hunter/LowResources.h"
 #include "relay/hunter/eBindStatus.h"
 
@@ -43,10 +43,7 @@ struct Transfer {
 bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool BeginsWithNoCase(const char* text, std::size_t length, const char* prefix) {
-    const std::size_t n = std::strlen(prefix);
-    return length >= n && std::equal(prefix, prefix + n, text, [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
+    return asciitext::StartsWithNoCase(std::string_view(text, length), prefix);
 }
 
 std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {

@@ -1,10 +1,10 @@
 #include "relay/hunter/CProxyParser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
 
+#include "common/AsciiText.h"
 #include "relay/engine/CBaseServer.h"
 #include "relay/hunter/CHunterConfig.h"
 #include "relay/pool/CProxy.h"
@@ -21,9 +21,9 @@ constexpr char kPortChars[] = "0123456789";
 // apart because its second octet is a range.
 constexpr const char* kRefusedPrefixes[] = {"192.168.", "169.254.", "127.", "10.", "0"};
 
-bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-bool IsLetterOrDigit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool IsLetter(char c) { return asciitext::IsAlpha(c); }
+bool IsDigit(char c) { return asciitext::IsDigit(c); }
+bool IsLetterOrDigit(char c) { return asciitext::IsAlnum(c); }
 
 // Position of the n-th "." (n from 1), or npos.
 std::size_t NthDot(const std::string& word, int n) {

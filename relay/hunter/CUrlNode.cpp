@@ -1,19 +1,16 @@
 #include "relay/hunter/CUrlNode.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "common/AsciiText.h"
+
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+std::string Lower(const std::string& text) { return asciitext::Lowered(text); }
 
 bool Exists(const std::string& path) {
     std::error_code error;

@@ -1,11 +1,10 @@
 // The pool's proxy list view: every stored proxy as one row.
 
-#include <strings.h>
-
 #include <mutex>
 #include <span>
 #include <string>
 
+#include "common/AsciiText.h"
 #include "relay/pool/CDatasetTranslator.h"
 #include "relay/pool/CProxyMap.h"
 #include "relay/pool/IListSink.h"
@@ -75,7 +74,7 @@ bool CProxyMap::Write(IListSink& list, bool, bool full) {
             if (column == kTypeColumn) {
                 const char* type = getTypeAsString(numbertext::ToInt(value));
                 text = type ? type : "";
-                list.SetItemImage(item, type && strcasecmp(type, "unknown") == 0 ? 1 : 0);
+                list.SetItemImage(item, type && asciitext::EqualNoCase(type, "unknown") ? 1 : 0);
             } else if (column == kRankColumn || column == kResponseTimeColumn) {
                 text = numbertext::Fixed3(numbertext::ToDouble(value));
             }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "common/AsciiText.h"
+
 namespace numbertext {
 namespace {
 
@@ -43,11 +45,7 @@ std::string FromInt(int value) {
 }
 
 std::string Fixed3(double value) {
-    char buffer[512];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    if (result.ec != std::errc()) return "0.000";
-    return std::string(buffer, result.ptr);
+    return asciitext::Fixed(value, 3);
 }
 
 }  // namespace numbertext

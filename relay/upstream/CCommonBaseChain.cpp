@@ -3,8 +3,8 @@
 // the chain log and balloons that report it.
 
 #include <cstring>
-#include <strings.h>
 
+#include "common/AsciiText.h"
 #include "platform/Sockets.h"
 #include "relay/engine/CBaseServer.h"
 #include "relay/engine/IEngineLogs.h"
@@ -19,7 +19,7 @@ constexpr unsigned kConnectedDirectly = 1012;     // "Couldn't Connect Though Ch
 bool Connected(platform::SOCKET s) { return s != platform::INVALID_SOCKET && s != 0; }
 
 bool KnownCountry(const std::string& country) {
-    return !country.empty() && strcasecmp(country.c_str(), "unknown") != 0 && country != "NULL";
+    return !country.empty() && !asciitext::EqualNoCase(country, "unknown") && country != "NULL";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "SettingsFixture.h"
 #include "platform/Root.h"
 #include "settings/CRegHelper.h"
+#include "support/ScopedLocale.h"
 
 namespace settingstest {
 namespace {
@@ -47,6 +48,28 @@ TEST_F(StringList, ListFilesReadAsOneLowerCaseEntryPerLine) {
         EXPECT_EQ(CRegHelper::ReadListFile("list.txt"), c.entries);
     }
     EXPECT_TRUE(CRegHelper::ReadListFile("missing.txt").empty());
+}
+
+// A first run under the user's locale (the panel's and wizard's) stores the
+// same entries as under the C locale: only ASCII letters are lowered, so a
+// Turkish locale neither keeps 'I' nor turns it into a dotless i, and bytes
+// of other letters stay as they are.
+TEST_F(StringList, ListFilesReadTheSameUnderEveryLocale) {
+    kvtest::WriteFile(folder_.path() / "ServerStopList.txt", "\xA0IMG.Example.INFO\r\n\xC7ok.TR\xFD\n\vINDEX.example\f");
+    const List expected = {"\xA0img.example.info", "\xC7ok.tr\xFD", "index.example"};
+    ASSERT_EQ(CRegHelper::ReadListFile("ServerStopList.txt"), expected);
+    for (const char* name : kvtest::kUserLocales) {
+        SCOPED_TRACE(name);
+        const kvtest::ScopedLocale locale(name);
+        if (!locale.Available()) GTEST_SKIP() << name << " is not generated on this system";
+        EXPECT_EQ(CRegHelper::ReadListFile("ServerStopList.txt"), expected);
+        platform::RegKey software;
+        ASSERT_EQ(software.Open(platform::HKEY_CURRENT_USER, "SOFTWARE"), ERROR_SUCCESS);
+        software.RecurseDeleteKey(CSettings::mRunningApp);
+        CSettings firstRun;
+        ASSERT_TRUE(firstRun.QueryRegistry());
+        EXPECT_EQ(firstRun.getFiltrationSettings()->mOutFiltration.mServerStopList, expected);
+    }
 }
 
 // The build puts the shipped lists beside the libraries and programs.

@@ -1,15 +1,12 @@
 #include "toolbar/host/BandHostCommandLine.h"
 
-#include <algorithm>
-#include <cctype>
+#include "common/AsciiText.h"
 
 eBandHostAction BandHostAction(const std::vector<std::string>& arguments) {
     if (arguments.size() != 1 || arguments[0].size() < 2) return eBandHostAction::Show;
     const std::string& argument = arguments[0];
     if (argument[0] != '/' && argument[0] != '-') return eBandHostAction::Show;
-    std::string flag = argument.substr(1);
-    std::transform(flag.begin(), flag.end(), flag.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string flag = asciitext::Lowered(std::string_view(argument).substr(1));
     if (flag == "regserver") return eBandHostAction::Register;
     if (flag == "unregserver") return eBandHostAction::Unregister;
     return eBandHostAction::Show;

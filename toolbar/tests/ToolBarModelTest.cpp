@@ -15,6 +15,7 @@
 #include "FakeEngine.h"
 #include "platform/Process.h"
 #include "support/MessagePump.h"
+#include "support/ScopedLocale.h"
 #include "support/TempRoot.h"
 #include "toolbar/BandMessages.h"
 #include "toolbar/CKVToolBarModel.h"
@@ -48,6 +49,13 @@ TEST(ToolBarTextTest, TotalsReadInBytesKilobytesAndMegabytes) {
         {1048576, "1024.0 KB"}, {1048577, "1.0 MB"}, {0xFFFFFFFFu, "4096.0 MB"},
     };
     for (const auto& [total, text] : cases) EXPECT_EQ(CKVToolBarModel::TotalText(total), text) << total;
+    // The band lives in the browser, under the user's locale: still a point.
+    for (const char* name : kvtest::kUserLocales) {
+        SCOPED_TRACE(name);
+        const kvtest::ScopedLocale locale(name);
+        if (!locale.Available()) GTEST_SKIP() << name << " is not generated on this system";
+        for (const auto& [total, text] : cases) EXPECT_EQ(CKVToolBarModel::TotalText(total), text) << total;
+    }
 }
 
 TEST(ToolBarTextTest, AnimationCountersMapToFramePictures) {

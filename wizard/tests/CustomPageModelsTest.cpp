@@ -10,6 +10,7 @@
 #include "platform/Root.h"
 #include "settings/CSettings.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/ScopedLocale.h"
 #include "support/TempRoot.h"
 #include "wizard/CWizAdvProxyModel.h"
 #include "wizard/CWizFiltrationModel.h"
@@ -247,6 +248,25 @@ TEST_F(CustomPageModelsTest, StopListAddsTrimmedNewServersInSortedOrderOnly) {
     EXPECT_FALSE(page.Servers().State().list || page.Servers().State().add || page.Servers().State().edit);
     page.SetStopListBox(true);
     EXPECT_TRUE(page.Servers().State().edit);
+}
+
+// The wizard runs under the user's locale; a Turkish one has no capital
+// of 'i' in 'I', yet "INFO.EXAMPLE" is the line "info.example" already.
+TEST_F(CustomPageModelsTest, StopListComparesWithoutCaseTheSameUnderEveryLocale) {
+    for (const char* name : kvtest::kUserLocales) {
+        SCOPED_TRACE(name);
+        const kvtest::ScopedLocale locale(name);
+        if (!locale.Available()) GTEST_SKIP() << name << " is not generated on this system";
+        CWizStopListModel page;
+        EXPECT_TRUE(page.AddServer("info.example"));
+        EXPECT_TRUE(page.AddServer("Images.example"));
+        EXPECT_TRUE(page.AddServer("hub.example"));
+        EXPECT_TRUE(page.AddServer("jam.example"));
+        EXPECT_FALSE(page.AddServer("INFO.EXAMPLE"));
+        EXPECT_FALSE(page.AddServer("IMAGES"));
+        EXPECT_EQ(page.Servers().Lines(),
+                  (Lines{"hub.example", "Images.example", "info.example", "jam.example"}));
+    }
 }
 
 TEST_F(CustomPageModelsTest, StopListRemoveAsksAndDisablesEditWhateverTheAnswer) {

@@ -334,5 +334,63 @@ TEST_F(SideDialogsTest, EnterOkaysAndEscapeCancelsEverySideDialogWithOkAndCancel
     EXPECT_EQ(std::ranges::find(lines, "dropped.example.org"), lines.end());
 }
 
+
+// Texts typed in the Add dialogs keep their letters beyond ASCII (a folder
+// ".../Köln", a server "bücher.example"): the lists keep UTF-8, while wx's
+// plain conversions follow the C library's locale, which it leaves at "C".
+TEST_F(SideDialogsTest, AddDialogsKeepTextsBeyondAscii) {
+    constexpr unsigned kReturn = 0xff0d;
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    const std::filesystem::path folder = platform::ProfileFolder() / "Bilder" / "K\xC3\xB6ln";
+    std::filesystem::create_directories(folder);
+    const std::string server = "b\xC3\xBC" "cher.example";
+    std::vector<std::string> folders;
+    std::vector<std::string> servers;
+    const auto typeInto = [](int dialog, std::string text) -> WizardScript::Step {
+        return {[dialog] { return WizardScript::ShownDialog(dialog) != nullptr; },
+                [dialog, text] {
+                    wxWindow& field = *WizardScript::ShownDialog(dialog)->FindWindow(addentry::kText);
+                    dynamic_cast<wxTextCtrl&>(field).SetValue(wxString::FromUTF8(text));
+                    kvtest::ClickOnScreen(field);
+                    kvtest::PressKeyOnScreen(kReturn);
+                }};
+    };
+    const auto closed = [](int dialog, int page) {
+        return [=] { return wxWindow::FindWindowById(dialog) == nullptr && WizardScript::TopIs(page); };
+    };
+    const auto lines = [](int list) {
+        std::vector<std::string> texts;
+        for (const wxString& line : dynamic_cast<wxListBox&>(*WizardScript::TopPage()->FindWindow(list)).GetStrings())
+            texts.push_back(line.utf8_string());
+        return texts;
+    };
+    Steps steps = ToProxyPage();
+    steps.push_back({[] { return WizardScript::TopIs(dlg::kProxy); }, [] { WizardScript::Click(proxy::kNext); }});
+    Append(steps, WizardScript::SetBox(dlg::kSysCleanup, syscleanup::kCustom, true));
+    Append(steps, {
+        {[] { return WizardScript::TopPage()->FindWindow(syscleanup::kAdd)->IsEnabled(); },
+         [] { WizardScript::Click(syscleanup::kAdd); }},
+        typeInto(dlg::kAddDir, folder.string()),
+        {closed(dlg::kAddDir, dlg::kSysCleanup),
+         [&] {
+             folders = lines(syscleanup::kList);
+             WizardScript::Click(syscleanup::kNext);
+         }},
+        {[] { return WizardScript::TopIs(dlg::kIECleanup); }, [] { WizardScript::Click(iecleanup::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kFiltration); }, [] { WizardScript::Click(filtration::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kProtection); }, [] { WizardScript::Click(protection::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kStopList); }, [] { WizardScript::Click(stoplist::kAdd); }},
+        typeInto(dlg::kAddServer, server),
+        {closed(dlg::kAddServer, dlg::kStopList),
+         [&] {
+             servers = lines(stoplist::kList);
+             WizardScript::Click(stoplist::kCancel);
+         }},
+    });
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    EXPECT_EQ(folders, std::vector<std::string>{folder.string()});
+    EXPECT_NE(std::ranges::find(servers, server), servers.end());
+    for (const auto& box : yes.boxes()) EXPECT_NE(box.text, "Invalid Directory");
+}
 }  // namespace
 }  // namespace wizard

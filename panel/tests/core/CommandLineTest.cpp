@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "panel/app/CKVDeskCommandLine.h"
+#include "support/ScopedLocale.h"
 
 namespace {
 
@@ -36,5 +37,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // Without "/" or "-" a word is a file name, not a flag.
                       LineCase{{"Regserver"}, Action::Panel}, LineCase{{"/RegserverX"}, Action::Panel},
                       LineCase{{"/"}, Action::Panel}, LineCase{{"/Register", "notes.txt"}, Action::Register}));
+
+// Flags in capitals mean the same under a Turkish locale, whose 'I' is no
+// capital of 'i'.
+TEST(CommandLineLocaleTest, ReadsCapitalFlagsTheSameUnderEveryLocale) {
+    const LineCase cases[] = {{{"/EMBEDDING"}, Action::Automation}, {{"-AUTOMATION"}, Action::Automation},
+                              {{"/REGISTER"}, Action::Register},    {{"/UNREGISTER"}, Action::Unregister},
+                              {{"/REGSERVER"}, Action::Register},   {{"/EMBEDD\xDDNG"}, Action::Panel}};
+    for (const char* name : kvtest::kUserLocales) {
+        SCOPED_TRACE(name);
+        const kvtest::ScopedLocale locale(name);
+        if (!locale.Available()) GTEST_SKIP() << name << " is not generated on this system";
+        for (const LineCase& c : cases) EXPECT_EQ(CKVDeskCommandLine::Parse(c.arguments).Action(), c.action) << c.arguments[0];
+    }
+}
 
 }  // namespace

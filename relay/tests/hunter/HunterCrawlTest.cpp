@@ -20,6 +20,7 @@
 #include "relay/engine/CBaseServer.h"
 #include "relay/hunter/CUrlDownloadMoniker.h"
 #include "rig/FakeUpstream.h"
+#include "support/ScopedLocale.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -61,6 +62,29 @@ TEST_F(HunterCrawlTest, CrawlsDownToTheConfiguredDepth) {
     // Pages are kept in the program folder under names made of the address.
     EXPECT_TRUE(fs::exists(platform::ProgramFolder() /
                            ("http___127_0_0_1_" + base.substr(base.rfind(':') + 1) + "_a_html")));
+}
+
+// The hunter runs inside the control panel, under the user's locale. Page
+// texts and addresses are lowered as in the C locale whatever it is: a
+// Turkish one must neither keep 'I' nor make it a dotless i, or the typed
+// address and the links name other pages and host names are stored
+// differently.
+TEST_F(HunterCrawlTest, HuntsTheSameUnderEveryLocale) {
+    const std::string base = Serve({
+        {"list.html", Page("PROXY.EXAMPLE.INFO:8080</td><td>33.3.3.3:8003", {"@ORIGIN@/LINKS.HTML"})},
+        {"links.html", Page("IMG.Example.BIZ:3128</td><td>22.2.2.2:8002", {})},
+    });
+    const Found expected = {"proxy.example.info:8080", "33.3.3.3:8003", "img.example.biz:3128", "22.2.2.2:8002"};
+    for (const char* name : {"C", kvtest::kUserLocales[0], kvtest::kUserLocales[1], kvtest::kUserLocales[2]}) {
+        SCOPED_TRACE(name);
+        const kvtest::ScopedLocale locale(name);
+        if (!locale.Available()) GTEST_SKIP() << name << " is not generated on this system";
+        CBaseServer::m_ProxyPool.IDeleteAllProxies();
+        Configure(eUserURL, base + "/LIST.HTML", 1);
+        Hunt();
+        EXPECT_EQ(Stored(), expected);
+        EXPECT_EQ(hunter().GetDownloadCount(), 2);
+    }
 }
 
 TEST_F(HunterCrawlTest, FollowsOnlyLinksToWebPages) {
