@@ -210,6 +210,11 @@ struct Level {
     dev_t dev = 0;
     ino_t ino = 0;
     std::set<std::string> kept;  // entries that could not be deleted
+    // Sub-folders the last read of this folder met and the walk has not
+    // gone into yet. Kept here so that coming back up does not read the
+    // folder again from its start for each one: a folder with many
+    // sub-folders would be read once per sub-folder.
+    std::vector<std::string> folders;
     std::optional<mode_t> formerMode;  // set when the walk opened the folder up
 };
 
@@ -222,29 +227,18 @@ std::optional<mode_t> OpenUpFolder(int parent, const char* name, const struct st
     return former;
 }
 
-// Deletes the entries of the open folder dir; returns the descriptor of a
-// sub-folder to go down into (its level pushed), or -1 when this folder is
-// done.
-int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std::uint64_t keep,
-               std::size_t chunk) {
+// One read of the open folder dir from its start: deletes every entry that
+// is no folder and notes the sub-folders in level.folders.
+void ReadLevel(DIR* dir, Level& level, const WipeChoice& wipe, std::uint64_t keep, std::size_t chunk) {
+    ::rewinddir(dir);
     const int fd = ::dirfd(dir);
-    Level& level = levels.back();
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || level.kept.count(name)) continue;
         struct stat st {};
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            const auto formerMode = OpenUpFolder(fd, name.c_str(), st);
-            const int child = ::openat(fd, name.c_str(), kFolderOpen);
-            struct stat opened {};
-            if (child >= 0 && ::fstat(child, &opened) == 0 && SameFile(st, opened)) {
-                levels.push_back(Level{name, opened.st_dev, opened.st_ino, {}, formerMode});
-                return child;
-            }
-            if (child >= 0) ::close(child);
-            if (formerMode) ::fchmodat(fd, name.c_str(), *formerMode, AT_SYMLINK_NOFOLLOW);
-            level.kept.insert(name);
+            level.folders.push_back(name);
             continue;
         }
         if (S_ISREG(st.st_mode) && !HasOtherNames(st)) {
@@ -255,14 +249,54 @@ int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std
         }
         if (::unlinkat(fd, name.c_str(), 0) != 0) level.kept.insert(name);
     }
+}
+
+// Opens the next noted sub-folder of the folder fd to go into (its level
+// pushed); -1 when none is left.
+int EnterNextFolder(int fd, std::vector<Level>& levels) {
+    while (!levels.back().folders.empty()) {
+        Level& level = levels.back();
+        const std::string name = std::move(level.folders.back());
+        level.folders.pop_back();
+        struct stat st {};
+        // Gone or no folder any more since the read: the next read tells.
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        const auto formerMode = OpenUpFolder(fd, name.c_str(), st);
+        const int child = ::openat(fd, name.c_str(), kFolderOpen);
+        struct stat opened {};
+        if (child >= 0 && ::fstat(child, &opened) == 0 && SameFile(st, opened)) {
+            levels.push_back(Level{name, opened.st_dev, opened.st_ino, {}, {}, formerMode});
+            return child;
+        }
+        if (child >= 0) ::close(child);
+        if (formerMode) ::fchmodat(fd, name.c_str(), *formerMode, AT_SYMLINK_NOFOLLOW);
+        level.kept.insert(name);
+    }
     return -1;
+}
+
+// Deletes the entries of the open folder dir; returns the descriptor of a
+// sub-folder to go down into (its level pushed), or -1 when this folder is
+// done. The folder is read again once its noted sub-folders are done, for
+// entries made meanwhile; it is done when a read notes none.
+int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std::uint64_t keep,
+               std::size_t chunk) {
+    for (;;) {
+        if (levels.back().folders.empty()) {
+            ReadLevel(dir, levels.back(), wipe, keep, chunk);
+            if (levels.back().folders.empty()) return -1;
+        }
+        const int child = EnterNextFolder(::dirfd(dir), levels);
+        if (child >= 0) return child;
+    }
 }
 
 // Deletes what lies below the open folder top (whose lstat is st), which
 // it takes over.
 bool SweepTree(UniqueFd top, const struct stat& st, const WipeChoice& wipe, std::uint64_t keep,
                std::size_t chunk) {
-    std::vector<Level> levels{Level{std::string(), st.st_dev, st.st_ino, {}, std::nullopt}};
+    std::vector<Level> levels{Level{std::string(), st.st_dev, st.st_ino, {}, {}, std::nullopt}};
     DIR* dir = ::fdopendir(top.get());
     if (!dir) return false;
     top.release();

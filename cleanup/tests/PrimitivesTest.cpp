@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SweepFixture.h"
 #include "cleanup/CCleanIE.h"
@@ -20,6 +25,68 @@
 #include "platform/FileOps.h"
 #include "platform/Root.h"
 #include "platform/UrlCache.h"
+
+namespace {
+// Reads of watched folders from their start, counted by readdir below.
+std::mutex gReadsLock;
+std::set<std::pair<dev_t, ino_t>> gWatched;
+std::set<DIR*> gStarted;  // streams read since they were opened or rewound
+long gPasses = 0;
+
+void WatchFolders(const std::vector<std::filesystem::path>& folders) {
+    const std::lock_guard lock(gReadsLock);
+    gWatched.clear();
+    gStarted.clear();
+    gPasses = 0;
+    for (const auto& folder : folders) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) == 0) gWatched.emplace(st.st_dev, st.st_ino);
+    }
+}
+
+long PassesOverWatched() {
+    const std::lock_guard lock(gReadsLock);
+    gWatched.clear();
+    return gPasses;
+}
+}  // namespace
+
+// These stand in front of the C library's own for the whole test program
+// (the walks in the platform library call them through the dynamic
+// linker), so a test can tell how often a walk reads a folder from its
+// start: each such read costs time in proportion to the folder's size.
+extern "C" dirent* readdir(DIR* dir) {
+    using Readdir = dirent* (*)(DIR*);
+    static const auto real = reinterpret_cast<Readdir>(::dlsym(RTLD_NEXT, "readdir"));
+    {
+        const std::lock_guard lock(gReadsLock);
+        struct stat st {};
+        if (!gWatched.empty() && gStarted.insert(dir).second && ::fstat(::dirfd(dir), &st) == 0 &&
+            gWatched.count({st.st_dev, st.st_ino}))
+            ++gPasses;
+    }
+    return real(dir);
+}
+
+extern "C" void rewinddir(DIR* dir) {
+    using Rewinddir = void (*)(DIR*);
+    static const auto real = reinterpret_cast<Rewinddir>(::dlsym(RTLD_NEXT, "rewinddir"));
+    {
+        const std::lock_guard lock(gReadsLock);
+        gStarted.erase(dir);
+    }
+    real(dir);
+}
+
+extern "C" int closedir(DIR* dir) {
+    using Closedir = int (*)(DIR*);
+    static const auto real = reinterpret_cast<Closedir>(::dlsym(RTLD_NEXT, "closedir"));
+    {
+        const std::lock_guard lock(gReadsLock);
+        gStarted.erase(dir);
+    }
+    return real(dir);
+}
 
 namespace {
 
@@ -215,6 +282,43 @@ TEST_F(EmptyDirectoryTest, EmptiesTreesDeeperThanAnyPathLimit) {
 
     EXPECT_TRUE(IsEmptyFolder());
     EXPECT_EQ("survives", kvtest::ReadFile(outside() / "target.dat"));
+}
+
+// Coming back up from a sub-folder must not read its folder again from the
+// start: each such read takes time in proportion to the folder's size, and
+// with one per sub-folder a folder of twenty thousand of them took a
+// minute to empty. Whichever operation walks the tree, a wide folder is
+// read from its start a few times, not once per sub-folder.
+TEST_F(EmptyDirectoryTest, ReadsAWideFolderAFewTimesNotOncePerSubFolder) {
+    constexpr int kFolders = 300;
+    struct Case {
+        const char* operation;
+        fs::path top;
+        std::function<void()> run;
+        bool topStays;
+    };
+    const fs::path trash = dataHome() / "Trash" / "files";
+    const Case cases[] = {
+        {"EmptyDirectory", folder(), [&] { EXPECT_EQ(1, ie.EmptyDirectory(folder().string())); }, true},
+        {"DelTree", folder(), [&] { EXPECT_EQ(1, CFileManip::DelTree(folder().string(), 1)); }, false},
+        {"ClearRecycleBin", trash, [&] { EXPECT_TRUE(CTraceSweeper().ClearRecycleBin()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        // Wide at the top and one level down.
+        for (int i = 0; i < kFolders; ++i) {
+            Put(c.top / ("d" + std::to_string(i)) / "f", "x");
+            Put(c.top / "wide" / ("e" + std::to_string(i)) / "f", "x");
+        }
+        WatchFolders({c.top, c.top / "wide"});
+        c.run();
+        const long passes = PassesOverWatched();
+
+        EXPECT_EQ(c.topStays, fs::exists(c.top));
+        EXPECT_TRUE(!fs::exists(c.top) || fs::is_empty(c.top));
+        EXPECT_LE(passes, 6);
+        fs::create_directories(c.top);
+    }
 }
 
 TEST_F(EmptyDirectoryTest, RefusesFoldersItCannotOrMayNotEnter) {
