@@ -227,6 +227,31 @@ std::optional<mode_t> OpenUpFolder(int parent, const char* name, const struct st
     return former;
 }
 
+// Opens the folder name of parent for a walk. A folder its owner may not
+// read, write or enter is opened up first, as the walk does for the
+// folders below it; its former mode is kept in formerMode for the caller
+// to give back. Invalid when it cannot be opened so.
+UniqueFd OpenFolderForWalk(int parent, const char* name, std::optional<mode_t>& formerMode) {
+    UniqueFd fd(::openat(parent, name, kFolderOpen));
+    if (fd || errno != EACCES) return fd;
+    struct stat st {};
+    if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return {};
+    formerMode = OpenUpFolder(parent, name, st);
+    if (!formerMode) {
+        errno = EACCES;
+        return {};
+    }
+    fd = UniqueFd(::openat(parent, name, kFolderOpen));
+    struct stat opened {};
+    if (!fd || ::fstat(fd.get(), &opened) != 0 || !SameFile(st, opened)) {
+        ::fchmodat(parent, name, *formerMode, AT_SYMLINK_NOFOLLOW);
+        formerMode.reset();
+        errno = EACCES;
+        return {};
+    }
+    return fd;
+}
+
 // One read of the open folder dir from its start: deletes every entry that
 // is no folder and notes the sub-folders in level.folders.
 void ReadLevel(DIR* dir, Level& level, const WipeChoice& wipe, std::uint64_t keep, std::size_t chunk) {
@@ -343,8 +368,11 @@ bool SweepTree(UniqueFd top, const struct stat& st, const WipeChoice& wipe, std:
     return true;
 }
 
-// The walk of EmptyFolderTree over an open folder, which it takes over.
-bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, std::size_t chunk) {
+// The walk of EmptyFolderTree over the folder name of parent.
+bool EmptyFolderAt(int parent, const char* name, const WipeChoice& wipe, std::uint64_t keep,
+                   std::size_t chunk) {
+    std::optional<mode_t> formerMode;
+    UniqueFd top = OpenFolderForWalk(parent, name, formerMode);
     struct stat st {};
     if (!top || ::fstat(top.get(), &st) != 0) {
         SetErrorFromErrno();
@@ -352,8 +380,7 @@ bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, s
     }
     // The folder itself stays as it was, its permissions too.
     const UniqueFd held(::fcntl(top.get(), F_DUPFD_CLOEXEC, 0));
-    std::optional<mode_t> formerMode;
-    if (held && (st.st_mode & S_IRWXU) != S_IRWXU &&
+    if (!formerMode && held && (st.st_mode & S_IRWXU) != S_IRWXU &&
         ::fchmod(held.get(), (st.st_mode & 07777) | S_IRWXU) == 0)
         formerMode = st.st_mode & 07777;
     const bool emptied = SweepTree(std::move(top), st, wipe, keep, chunk);
@@ -545,21 +572,27 @@ bool EmptyFolderTree(const fs::path& folder, const WipeChoice& wipe, std::uint64
                      std::size_t chunk) {
     const auto at = Locate(folder, Reach::Unprotected);
     if (!at) return false;
-    return EmptyOpenFolder(UniqueFd(::openat(at->folder.get(), at->name.c_str(), kFolderOpen)),
-                           wipe, keep, chunk);
+    return EmptyFolderAt(at->folder.get(), at->name.c_str(), wipe, keep, chunk);
 }
 
 bool EmptyFolderInside(const fs::path& base, const fs::path& below) {
-    UniqueFd folder(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> parts;
     for (const fs::path& part : below.lexically_normal()) {
         if (part.empty() || part == ".") continue;
-        if (!folder || part == ".." || below.is_absolute()) {
+        if (part == ".." || below.is_absolute()) {
             tLastError = ERROR_ACCESS_DENIED;
             return false;
         }
-        folder = UniqueFd(::openat(folder.get(), part.c_str(), kFolderOpen));
+        parts.push_back(part.string());
     }
-    return EmptyOpenFolder(std::move(folder), {}, 0, 0);
+    UniqueFd folder(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t i = 0; folder && i + 1 < parts.size(); ++i)
+        folder = UniqueFd(::openat(folder.get(), parts[i].c_str(), kFolderOpen));
+    if (!folder) {
+        SetErrorFromErrno();
+        return false;
+    }
+    return EmptyFolderAt(folder.get(), parts.empty() ? "." : parts.back().c_str(), {}, 0, 0);
 }
 
 bool RemoveTree(const fs::path& path) {
@@ -570,7 +603,7 @@ bool RemoveTree(const fs::path& path) {
     struct stat st {};
     if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return ::unlinkat(parent, name, 0) == 0;
-    EmptyOpenFolder(UniqueFd(::openat(parent, name, kFolderOpen)), {}, 0, 0);
+    EmptyFolderAt(parent, name, {}, 0, 0);
     if (::unlinkat(parent, name, AT_REMOVEDIR) == 0) return true;
     SetErrorFromErrno();
     return false;

@@ -255,6 +255,47 @@ TEST_F(EmptyDirectoryTest, EmptiesReadOnlyFoldersAndGivesTheirPermissionsBack) {
     EXPECT_EQ(kReadOnly, fs::status(folder() / "stays" / "foreign").permissions());
 }
 
+// The folder a clean names may lack its owner's permissions as much as the
+// folders below it; it is opened up for the walk the same way, and keeps
+// its mode when it stays.
+TEST_F(EmptyDirectoryTest, OpensUpTheFolderItCleansWhateverPermissionsItsOwnerLacks) {
+    struct Operation {
+        const char* name;
+        fs::path top;
+        std::function<bool()> run;
+        bool topStays;
+    };
+    const fs::path trash = dataHome() / "Trash" / "files";
+    const Operation operations[] = {
+        {"EmptyDirectory", folder(), [&] { return ie.EmptyDirectory(folder().string()) == 1; }, true},
+        {"DelTree", folder(), [&] { return CFileManip::DelTree(folder().string(), 1) == 1; }, false},
+        {"ClearRecycleBin", trash, [&] { return CTraceSweeper().ClearRecycleBin(); }, true},
+    };
+    const fs::perms modes[] = {fs::perms::none, fs::perms::owner_exec, fs::perms::owner_write,
+                               fs::perms::owner_write | fs::perms::owner_exec,
+                               fs::perms::owner_read | fs::perms::owner_exec,
+                               fs::perms::owner_read | fs::perms::owner_write};
+    for (const Operation& op : operations) {
+        for (const fs::perms mode : modes) {
+            SCOPED_TRACE(::testing::Message() << op.name << " of a folder with mode 0" << std::oct
+                                              << static_cast<int>(mode));
+            Put(op.top / "a.tmp", "a");
+            Put(op.top / "sub" / "b.tmp", "b");
+            fs::permissions(op.top, mode);
+
+            bool done = false;
+            sweeptest::AsOrdinaryUser([&] { done = op.run(); });
+
+            EXPECT_TRUE(done);
+            EXPECT_EQ(op.topStays, fs::exists(op.top));
+            if (!fs::exists(op.top)) continue;
+            EXPECT_EQ(mode, fs::status(op.top).permissions());
+            fs::permissions(op.top, fs::perms::owner_all);
+            EXPECT_TRUE(fs::is_empty(op.top));
+        }
+    }
+}
+
 TEST_F(EmptyDirectoryTest, DeletesLinksWithoutTouchingWhatTheyName) {
     const std::string original = Pattern(300);
     Put(outside() / "target.dat", original);
