@@ -216,7 +216,14 @@ struct Level {
     // sub-folders would be read once per sub-folder.
     std::vector<std::string> folders;
     std::optional<mode_t> formerMode;  // set when the walk opened the folder up
+    int reads = 0;
 };
+
+// A folder is read again for what was made in it while the walk was below
+// it, but not for ever: a program that keeps making sub-folders there
+// would keep the walk going as long as it runs. What it makes after the
+// last read stays for the next clean.
+constexpr int kMostReads = 3;
 
 // A folder whose owner may not write or enter it keeps its entries from
 // the walk; like a read-only attribute it is no reason to leave them.
@@ -291,7 +298,7 @@ int EnterNextFolder(int fd, std::vector<Level>& levels) {
         const int child = ::openat(fd, name.c_str(), kFolderOpen);
         struct stat opened {};
         if (child >= 0 && ::fstat(child, &opened) == 0 && SameFile(st, opened)) {
-            levels.push_back(Level{name, opened.st_dev, opened.st_ino, {}, {}, formerMode});
+            levels.push_back(Level{name, opened.st_dev, opened.st_ino, {}, {}, formerMode, 0});
             return child;
         }
         if (child >= 0) ::close(child);
@@ -304,11 +311,13 @@ int EnterNextFolder(int fd, std::vector<Level>& levels) {
 // Deletes the entries of the open folder dir; returns the descriptor of a
 // sub-folder to go down into (its level pushed), or -1 when this folder is
 // done. The folder is read again once its noted sub-folders are done, for
-// entries made meanwhile; it is done when a read notes none.
+// entries made meanwhile; it is done when a read notes none, or after its
+// last read.
 int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std::uint64_t keep,
                std::size_t chunk) {
     for (;;) {
         if (levels.back().folders.empty()) {
+            if (levels.back().reads++ == kMostReads) return -1;
             ReadLevel(dir, levels.back(), wipe, keep, chunk);
             if (levels.back().folders.empty()) return -1;
         }
@@ -321,7 +330,7 @@ int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std
 // it takes over.
 bool SweepTree(UniqueFd top, const struct stat& st, const WipeChoice& wipe, std::uint64_t keep,
                std::size_t chunk) {
-    std::vector<Level> levels{Level{std::string(), st.st_dev, st.st_ino, {}, {}, std::nullopt}};
+    std::vector<Level> levels{Level{std::string(), st.st_dev, st.st_ino, {}, {}, std::nullopt, 0}};
     DIR* dir = ::fdopendir(top.get());
     if (!dir) return false;
     top.release();

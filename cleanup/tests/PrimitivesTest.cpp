@@ -44,6 +44,13 @@ void WatchFolders(const std::vector<std::filesystem::path>& folders) {
     }
 }
 
+// While set, each sub-folder removed from a watched folder is followed by
+// a new one there, as a program that keeps making them would; at most
+// kMostRefills in all.
+constexpr long kMostRefills = 5000;
+bool gRefill = false;
+long gRefills = 0;
+
 long PassesOverWatched() {
     const std::lock_guard lock(gReadsLock);
     gWatched.clear();
@@ -66,6 +73,19 @@ extern "C" dirent* readdir(DIR* dir) {
             ++gPasses;
     }
     return real(dir);
+}
+
+extern "C" int unlinkat(int folder, const char* name, int flags) {
+    using Unlinkat = int (*)(int, const char*, int);
+    static const auto real = reinterpret_cast<Unlinkat>(::dlsym(RTLD_NEXT, "unlinkat"));
+    const int result = real(folder, name, flags);
+    const std::lock_guard lock(gReadsLock);
+    struct stat st {};
+    if (result == 0 && (flags & AT_REMOVEDIR) && gRefill && gRefills < kMostRefills &&
+        ::fstat(folder, &st) == 0 && gWatched.count({st.st_dev, st.st_ino}) &&
+        ::mkdirat(folder, ("new" + std::to_string(gRefills)).c_str(), 0700) == 0)
+        ++gRefills;
+    return result;
 }
 
 extern "C" void rewinddir(DIR* dir) {
@@ -253,6 +273,25 @@ TEST_F(EmptyDirectoryTest, EmptiesReadOnlyFoldersAndGivesTheirPermissionsBack) {
     EXPECT_EQ(kReadOnly, fs::status(folder()).permissions());
     EXPECT_EQ(kReadOnly, fs::status(folder() / "stays").permissions());
     EXPECT_EQ(kReadOnly, fs::status(folder() / "stays" / "foreign").permissions());
+}
+
+// A program that keeps making sub-folders in the folder being emptied does
+// not keep the walk going for as long as it runs: what it makes after the
+// walk's last read of the folder stays for the next clean.
+TEST_F(EmptyDirectoryTest, EndsWhileAProgramKeepsMakingSubFoldersInTheFolder) {
+    for (int i = 0; i < 20; ++i) Put(folder() / ("d" + std::to_string(i)) / "f", "x");
+    WatchFolders({folder()});
+    gRefills = 0;
+    gRefill = true;
+
+    const int emptied = ie.EmptyDirectory(folder().string());
+
+    gRefill = false;
+    PassesOverWatched();
+    EXPECT_EQ(1, emptied);
+    EXPECT_LT(gRefills, kMostRefills);
+    EXPECT_TRUE(fs::is_directory(folder()));
+    EXPECT_FALSE(fs::exists(folder() / "d0"));
 }
 
 // The folder a clean names may lack its owner's permissions as much as the
