@@ -210,8 +210,20 @@ struct Level {
     dev_t dev = 0;
     ino_t ino = 0;
     std::set<std::string> kept;  // entries that could not be deleted
+    // Sub-folders the last read of this folder met and the walk has not
+    // gone into yet. Kept here so that coming back up does not read the
+    // folder again from its start for each one: a folder with many
+    // sub-folders would be read once per sub-folder.
+    std::vector<std::string> folders;
     std::optional<mode_t> formerMode;  // set when the walk opened the folder up
+    int reads = 0;
 };
+
+// A folder is read again for what was made in it while the walk was below
+// it, but not for ever: a program that keeps making sub-folders there
+// would keep the walk going as long as it runs. What it makes after the
+// last read stays for the next clean.
+constexpr int kMostReads = 3;
 
 // A folder whose owner may not write or enter it keeps its entries from
 // the walk; like a read-only attribute it is no reason to leave them.
@@ -222,29 +234,43 @@ std::optional<mode_t> OpenUpFolder(int parent, const char* name, const struct st
     return former;
 }
 
-// Deletes the entries of the open folder dir; returns the descriptor of a
-// sub-folder to go down into (its level pushed), or -1 when this folder is
-// done.
-int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std::uint64_t keep,
-               std::size_t chunk) {
+// Opens the folder name of parent for a walk. A folder its owner may not
+// read, write or enter is opened up first, as the walk does for the
+// folders below it; its former mode is kept in formerMode for the caller
+// to give back. Invalid when it cannot be opened so.
+UniqueFd OpenFolderForWalk(int parent, const char* name, std::optional<mode_t>& formerMode) {
+    UniqueFd fd(::openat(parent, name, kFolderOpen));
+    if (fd || errno != EACCES) return fd;
+    struct stat st {};
+    if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return {};
+    formerMode = OpenUpFolder(parent, name, st);
+    if (!formerMode) {
+        errno = EACCES;
+        return {};
+    }
+    fd = UniqueFd(::openat(parent, name, kFolderOpen));
+    struct stat opened {};
+    if (!fd || ::fstat(fd.get(), &opened) != 0 || !SameFile(st, opened)) {
+        ::fchmodat(parent, name, *formerMode, AT_SYMLINK_NOFOLLOW);
+        formerMode.reset();
+        errno = EACCES;
+        return {};
+    }
+    return fd;
+}
+
+// One read of the open folder dir from its start: deletes every entry that
+// is no folder and notes the sub-folders in level.folders.
+void ReadLevel(DIR* dir, Level& level, const WipeChoice& wipe, std::uint64_t keep, std::size_t chunk) {
+    ::rewinddir(dir);
     const int fd = ::dirfd(dir);
-    Level& level = levels.back();
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || level.kept.count(name)) continue;
         struct stat st {};
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            const auto formerMode = OpenUpFolder(fd, name.c_str(), st);
-            const int child = ::openat(fd, name.c_str(), kFolderOpen);
-            struct stat opened {};
-            if (child >= 0 && ::fstat(child, &opened) == 0 && SameFile(st, opened)) {
-                levels.push_back(Level{name, opened.st_dev, opened.st_ino, {}, formerMode});
-                return child;
-            }
-            if (child >= 0) ::close(child);
-            if (formerMode) ::fchmodat(fd, name.c_str(), *formerMode, AT_SYMLINK_NOFOLLOW);
-            level.kept.insert(name);
+            level.folders.push_back(name);
             continue;
         }
         if (S_ISREG(st.st_mode) && !HasOtherNames(st)) {
@@ -255,14 +281,56 @@ int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std
         }
         if (::unlinkat(fd, name.c_str(), 0) != 0) level.kept.insert(name);
     }
+}
+
+// Opens the next noted sub-folder of the folder fd to go into (its level
+// pushed); -1 when none is left.
+int EnterNextFolder(int fd, std::vector<Level>& levels) {
+    while (!levels.back().folders.empty()) {
+        Level& level = levels.back();
+        const std::string name = std::move(level.folders.back());
+        level.folders.pop_back();
+        struct stat st {};
+        // Gone or no folder any more since the read: the next read tells.
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        const auto formerMode = OpenUpFolder(fd, name.c_str(), st);
+        const int child = ::openat(fd, name.c_str(), kFolderOpen);
+        struct stat opened {};
+        if (child >= 0 && ::fstat(child, &opened) == 0 && SameFile(st, opened)) {
+            levels.push_back(Level{name, opened.st_dev, opened.st_ino, {}, {}, formerMode, 0});
+            return child;
+        }
+        if (child >= 0) ::close(child);
+        if (formerMode) ::fchmodat(fd, name.c_str(), *formerMode, AT_SYMLINK_NOFOLLOW);
+        level.kept.insert(name);
+    }
     return -1;
+}
+
+// Deletes the entries of the open folder dir; returns the descriptor of a
+// sub-folder to go down into (its level pushed), or -1 when this folder is
+// done. The folder is read again once its noted sub-folders are done, for
+// entries made meanwhile; it is done when a read notes none, or after its
+// last read.
+int SweepLevel(DIR* dir, std::vector<Level>& levels, const WipeChoice& wipe, std::uint64_t keep,
+               std::size_t chunk) {
+    for (;;) {
+        if (levels.back().folders.empty()) {
+            if (levels.back().reads++ == kMostReads) return -1;
+            ReadLevel(dir, levels.back(), wipe, keep, chunk);
+            if (levels.back().folders.empty()) return -1;
+        }
+        const int child = EnterNextFolder(::dirfd(dir), levels);
+        if (child >= 0) return child;
+    }
 }
 
 // Deletes what lies below the open folder top (whose lstat is st), which
 // it takes over.
 bool SweepTree(UniqueFd top, const struct stat& st, const WipeChoice& wipe, std::uint64_t keep,
                std::size_t chunk) {
-    std::vector<Level> levels{Level{std::string(), st.st_dev, st.st_ino, {}, std::nullopt}};
+    std::vector<Level> levels{Level{std::string(), st.st_dev, st.st_ino, {}, {}, std::nullopt, 0}};
     DIR* dir = ::fdopendir(top.get());
     if (!dir) return false;
     top.release();
@@ -309,8 +377,11 @@ bool SweepTree(UniqueFd top, const struct stat& st, const WipeChoice& wipe, std:
     return true;
 }
 
-// The walk of EmptyFolderTree over an open folder, which it takes over.
-bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, std::size_t chunk) {
+// The walk of EmptyFolderTree over the folder name of parent.
+bool EmptyFolderAt(int parent, const char* name, const WipeChoice& wipe, std::uint64_t keep,
+                   std::size_t chunk) {
+    std::optional<mode_t> formerMode;
+    UniqueFd top = OpenFolderForWalk(parent, name, formerMode);
     struct stat st {};
     if (!top || ::fstat(top.get(), &st) != 0) {
         SetErrorFromErrno();
@@ -318,8 +389,7 @@ bool EmptyOpenFolder(UniqueFd top, const WipeChoice& wipe, std::uint64_t keep, s
     }
     // The folder itself stays as it was, its permissions too.
     const UniqueFd held(::fcntl(top.get(), F_DUPFD_CLOEXEC, 0));
-    std::optional<mode_t> formerMode;
-    if (held && (st.st_mode & S_IRWXU) != S_IRWXU &&
+    if (!formerMode && held && (st.st_mode & S_IRWXU) != S_IRWXU &&
         ::fchmod(held.get(), (st.st_mode & 07777) | S_IRWXU) == 0)
         formerMode = st.st_mode & 07777;
     const bool emptied = SweepTree(std::move(top), st, wipe, keep, chunk);
@@ -511,21 +581,27 @@ bool EmptyFolderTree(const fs::path& folder, const WipeChoice& wipe, std::uint64
                      std::size_t chunk) {
     const auto at = Locate(folder, Reach::Unprotected);
     if (!at) return false;
-    return EmptyOpenFolder(UniqueFd(::openat(at->folder.get(), at->name.c_str(), kFolderOpen)),
-                           wipe, keep, chunk);
+    return EmptyFolderAt(at->folder.get(), at->name.c_str(), wipe, keep, chunk);
 }
 
 bool EmptyFolderInside(const fs::path& base, const fs::path& below) {
-    UniqueFd folder(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> parts;
     for (const fs::path& part : below.lexically_normal()) {
         if (part.empty() || part == ".") continue;
-        if (!folder || part == ".." || below.is_absolute()) {
+        if (part == ".." || below.is_absolute()) {
             tLastError = ERROR_ACCESS_DENIED;
             return false;
         }
-        folder = UniqueFd(::openat(folder.get(), part.c_str(), kFolderOpen));
+        parts.push_back(part.string());
     }
-    return EmptyOpenFolder(std::move(folder), {}, 0, 0);
+    UniqueFd folder(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t i = 0; folder && i + 1 < parts.size(); ++i)
+        folder = UniqueFd(::openat(folder.get(), parts[i].c_str(), kFolderOpen));
+    if (!folder) {
+        SetErrorFromErrno();
+        return false;
+    }
+    return EmptyFolderAt(folder.get(), parts.empty() ? "." : parts.back().c_str(), {}, 0, 0);
 }
 
 bool RemoveTree(const fs::path& path) {
@@ -536,7 +612,7 @@ bool RemoveTree(const fs::path& path) {
     struct stat st {};
     if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return ::unlinkat(parent, name, 0) == 0;
-    EmptyOpenFolder(UniqueFd(::openat(parent, name, kFolderOpen)), {}, 0, 0);
+    EmptyFolderAt(parent, name, {}, 0, 0);
     if (::unlinkat(parent, name, AT_REMOVEDIR) == 0) return true;
     SetErrorFromErrno();
     return false;

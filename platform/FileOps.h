@@ -85,8 +85,9 @@ using WipeChoice = std::function<bool(std::string_view name)>;
 // Deletes everything inside folder, at any depth, without recursion and
 // with a bounded number of open descriptors. Read-only entries are made
 // writable first (a file with a second name is left as it is and only its
-// name here is deleted); a read-only folder, this one too, is opened up for
-// the walk and gets its permissions back when it stays. Links are deleted,
+// name here is deleted); a folder its owner may not read, write or enter,
+// this one too, is opened up for the walk and gets its permissions back
+// when it stays. Links are deleted,
 // never followed. Entries that cannot be deleted are left and the walk goes
 // on. False only when folder
 // itself cannot be opened as a folder (missing, a link, no folder, reached

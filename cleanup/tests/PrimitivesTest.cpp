@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SweepFixture.h"
 #include "cleanup/CCleanIE.h"
@@ -20,6 +25,88 @@
 #include "platform/FileOps.h"
 #include "platform/Root.h"
 #include "platform/UrlCache.h"
+
+namespace {
+// Reads of watched folders from their start, counted by readdir below.
+std::mutex gReadsLock;
+std::set<std::pair<dev_t, ino_t>> gWatched;
+std::set<DIR*> gStarted;  // streams read since they were opened or rewound
+long gPasses = 0;
+
+void WatchFolders(const std::vector<std::filesystem::path>& folders) {
+    const std::lock_guard lock(gReadsLock);
+    gWatched.clear();
+    gStarted.clear();
+    gPasses = 0;
+    for (const auto& folder : folders) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) == 0) gWatched.emplace(st.st_dev, st.st_ino);
+    }
+}
+
+// While set, each sub-folder removed from a watched folder is followed by
+// a new one there, as a program that keeps making them would; at most
+// kMostRefills in all.
+constexpr long kMostRefills = 5000;
+bool gRefill = false;
+long gRefills = 0;
+
+long PassesOverWatched() {
+    const std::lock_guard lock(gReadsLock);
+    gWatched.clear();
+    return gPasses;
+}
+}  // namespace
+
+// These stand in front of the C library's own for the whole test program
+// (the walks in the platform library call them through the dynamic
+// linker), so a test can tell how often a walk reads a folder from its
+// start: each such read costs time in proportion to the folder's size.
+extern "C" dirent* readdir(DIR* dir) {
+    using Readdir = dirent* (*)(DIR*);
+    static const auto real = reinterpret_cast<Readdir>(::dlsym(RTLD_NEXT, "readdir"));
+    {
+        const std::lock_guard lock(gReadsLock);
+        struct stat st {};
+        if (!gWatched.empty() && gStarted.insert(dir).second && ::fstat(::dirfd(dir), &st) == 0 &&
+            gWatched.count({st.st_dev, st.st_ino}))
+            ++gPasses;
+    }
+    return real(dir);
+}
+
+extern "C" int unlinkat(int folder, const char* name, int flags) {
+    using Unlinkat = int (*)(int, const char*, int);
+    static const auto real = reinterpret_cast<Unlinkat>(::dlsym(RTLD_NEXT, "unlinkat"));
+    const int result = real(folder, name, flags);
+    const std::lock_guard lock(gReadsLock);
+    struct stat st {};
+    if (result == 0 && (flags & AT_REMOVEDIR) && gRefill && gRefills < kMostRefills &&
+        ::fstat(folder, &st) == 0 && gWatched.count({st.st_dev, st.st_ino}) &&
+        ::mkdirat(folder, ("new" + std::to_string(gRefills)).c_str(), 0700) == 0)
+        ++gRefills;
+    return result;
+}
+
+extern "C" void rewinddir(DIR* dir) {
+    using Rewinddir = void (*)(DIR*);
+    static const auto real = reinterpret_cast<Rewinddir>(::dlsym(RTLD_NEXT, "rewinddir"));
+    {
+        const std::lock_guard lock(gReadsLock);
+        gStarted.erase(dir);
+    }
+    real(dir);
+}
+
+extern "C" int closedir(DIR* dir) {
+    using Closedir = int (*)(DIR*);
+    static const auto real = reinterpret_cast<Closedir>(::dlsym(RTLD_NEXT, "closedir"));
+    {
+        const std::lock_guard lock(gReadsLock);
+        gStarted.erase(dir);
+    }
+    return real(dir);
+}
 
 namespace {
 
@@ -188,6 +275,66 @@ TEST_F(EmptyDirectoryTest, EmptiesReadOnlyFoldersAndGivesTheirPermissionsBack) {
     EXPECT_EQ(kReadOnly, fs::status(folder() / "stays" / "foreign").permissions());
 }
 
+// A program that keeps making sub-folders in the folder being emptied does
+// not keep the walk going for as long as it runs: what it makes after the
+// walk's last read of the folder stays for the next clean.
+TEST_F(EmptyDirectoryTest, EndsWhileAProgramKeepsMakingSubFoldersInTheFolder) {
+    for (int i = 0; i < 20; ++i) Put(folder() / ("d" + std::to_string(i)) / "f", "x");
+    WatchFolders({folder()});
+    gRefills = 0;
+    gRefill = true;
+
+    const int emptied = ie.EmptyDirectory(folder().string());
+
+    gRefill = false;
+    PassesOverWatched();
+    EXPECT_EQ(1, emptied);
+    EXPECT_LT(gRefills, kMostRefills);
+    EXPECT_TRUE(fs::is_directory(folder()));
+    EXPECT_FALSE(fs::exists(folder() / "d0"));
+}
+
+// The folder a clean names may lack its owner's permissions as much as the
+// folders below it; it is opened up for the walk the same way, and keeps
+// its mode when it stays.
+TEST_F(EmptyDirectoryTest, OpensUpTheFolderItCleansWhateverPermissionsItsOwnerLacks) {
+    struct Operation {
+        const char* name;
+        fs::path top;
+        std::function<bool()> run;
+        bool topStays;
+    };
+    const fs::path trash = dataHome() / "Trash" / "files";
+    const Operation operations[] = {
+        {"EmptyDirectory", folder(), [&] { return ie.EmptyDirectory(folder().string()) == 1; }, true},
+        {"DelTree", folder(), [&] { return CFileManip::DelTree(folder().string(), 1) == 1; }, false},
+        {"ClearRecycleBin", trash, [&] { return CTraceSweeper().ClearRecycleBin(); }, true},
+    };
+    const fs::perms modes[] = {fs::perms::none, fs::perms::owner_exec, fs::perms::owner_write,
+                               fs::perms::owner_write | fs::perms::owner_exec,
+                               fs::perms::owner_read | fs::perms::owner_exec,
+                               fs::perms::owner_read | fs::perms::owner_write};
+    for (const Operation& op : operations) {
+        for (const fs::perms mode : modes) {
+            SCOPED_TRACE(::testing::Message() << op.name << " of a folder with mode 0" << std::oct
+                                              << static_cast<int>(mode));
+            Put(op.top / "a.tmp", "a");
+            Put(op.top / "sub" / "b.tmp", "b");
+            fs::permissions(op.top, mode);
+
+            bool done = false;
+            sweeptest::AsOrdinaryUser([&] { done = op.run(); });
+
+            EXPECT_TRUE(done);
+            EXPECT_EQ(op.topStays, fs::exists(op.top));
+            if (!fs::exists(op.top)) continue;
+            EXPECT_EQ(mode, fs::status(op.top).permissions());
+            fs::permissions(op.top, fs::perms::owner_all);
+            EXPECT_TRUE(fs::is_empty(op.top));
+        }
+    }
+}
+
 TEST_F(EmptyDirectoryTest, DeletesLinksWithoutTouchingWhatTheyName) {
     const std::string original = Pattern(300);
     Put(outside() / "target.dat", original);
@@ -215,6 +362,43 @@ TEST_F(EmptyDirectoryTest, EmptiesTreesDeeperThanAnyPathLimit) {
 
     EXPECT_TRUE(IsEmptyFolder());
     EXPECT_EQ("survives", kvtest::ReadFile(outside() / "target.dat"));
+}
+
+// Coming back up from a sub-folder must not read its folder again from the
+// start: each such read takes time in proportion to the folder's size, and
+// with one per sub-folder a folder of twenty thousand of them took a
+// minute to empty. Whichever operation walks the tree, a wide folder is
+// read from its start a few times, not once per sub-folder.
+TEST_F(EmptyDirectoryTest, ReadsAWideFolderAFewTimesNotOncePerSubFolder) {
+    constexpr int kFolders = 300;
+    struct Case {
+        const char* operation;
+        fs::path top;
+        std::function<void()> run;
+        bool topStays;
+    };
+    const fs::path trash = dataHome() / "Trash" / "files";
+    const Case cases[] = {
+        {"EmptyDirectory", folder(), [&] { EXPECT_EQ(1, ie.EmptyDirectory(folder().string())); }, true},
+        {"DelTree", folder(), [&] { EXPECT_EQ(1, CFileManip::DelTree(folder().string(), 1)); }, false},
+        {"ClearRecycleBin", trash, [&] { EXPECT_TRUE(CTraceSweeper().ClearRecycleBin()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        // Wide at the top and one level down.
+        for (int i = 0; i < kFolders; ++i) {
+            Put(c.top / ("d" + std::to_string(i)) / "f", "x");
+            Put(c.top / "wide" / ("e" + std::to_string(i)) / "f", "x");
+        }
+        WatchFolders({c.top, c.top / "wide"});
+        c.run();
+        const long passes = PassesOverWatched();
+
+        EXPECT_EQ(c.topStays, fs::exists(c.top));
+        EXPECT_TRUE(!fs::exists(c.top) || fs::is_empty(c.top));
+        EXPECT_LE(passes, 6);
+        fs::create_directories(c.top);
+    }
 }
 
 TEST_F(EmptyDirectoryTest, RefusesFoldersItCannotOrMayNotEnter) {
