@@ -42,6 +42,7 @@ CFiltrationLogger CBaseServer::m_FiltrationLog;
 platform::Event CProxyServer::mStopEvent{true, false};
 std::atomic<bool> CProxyServer::m_bShuttingDown{false};
 std::atomic<bool> CProxyServer::msShouldStop{false};
+std::atomic<bool> CProxyServer::msReapWanted{false};
 std::atomic<int> CProxyServer::m_nProxyType{PROXY_TYPE_HTTP};
 std::atomic<platform::DWORD> CProxyServer::msThreadId{0};
 CHttpProxy CProxyServer::mHttpProxy;

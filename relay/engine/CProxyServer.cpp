@@ -71,6 +71,17 @@ int CProxyServer::ExitInstance() {
     return UiThread::ExitInstance();
 }
 
+bool CProxyServer::PumpMessage() {
+    // Reaped between bursts, not after every notice: each pass walks the
+    // listeners' whole client lists.
+    platform::MSG waiting;
+    if (msReapWanted.load() && !platform::PeekMessage(waiting, nullptr, 0, 0, platform::PM_NOREMOVE)) {
+        msReapWanted.store(false);
+        for (CVirtualProxy* listener : AllListeners()) listener->DeleteClosedSockets();
+    }
+    return UiThread::PumpMessage();
+}
+
 bool CProxyServer::PreTranslateMessage(platform::MSG& msg) {
     if (msg.hwnd) return UiThread::PreTranslateMessage(msg);
     switch (msg.message) {
@@ -212,6 +223,8 @@ void CProxyServer::OnAttachSocket(platform::WPARAM socket, platform::LPARAM obje
         platform::closesocket(handle);
     }
     connection->SetSafeToDelete();
+    // A connection that ended during its setup is done only now.
+    if (connection->IsObjectKilled()) ReapClosedConnectionsLater();
 }
 
 void CProxyServer::FreeConnections() {

@@ -26,6 +26,7 @@ public:
     // platform::UiThread
     bool InitInstance() override;
     int ExitInstance() override;
+    bool PumpMessage() override;
     bool PreTranslateMessage(platform::MSG& msg) override;
 
     // Posts to the running proxy-server thread (from any thread, without
@@ -68,6 +69,10 @@ public:
     static CSock5Proxy mSock5Proxy;
     static CGeneralProxy mGeneralProxy;
     static std::array<CVirtualProxy*, 4> AllListeners();
+    // A connection was killed (it closed, or its listener stopped): the
+    // thread frees the connections that are done once it has nothing else
+    // to do, so that they do not wait for the next accept.
+    static void ReapClosedConnectionsLater() { msReapWanted.store(true); }
 
     // Handlers of the thread messages (on the thread).
     void OnStartServer();
@@ -83,6 +88,7 @@ private:
     void DrainHandOvers();
 
     static std::atomic<platform::DWORD> msThreadId;
+    static std::atomic<bool> msReapWanted;
 
     platform::CriticalSection m_StartStopCS;
     std::atomic<bool> m_bRunning{false};

@@ -1,8 +1,9 @@
 #pragma once
 // The listening socket shared by the engine's local proxies. It owns the
 // client connections it accepted; they stay in its list until they are
-// closed on both sides and no chain setup uses them (then the next accept
-// reaps them) or until FreeClientsList(true).
+// closed on both sides and no chain setup uses them (then the next accept,
+// or the proxy-server thread once it is idle, reaps them) or until
+// FreeClientsList(true).
 
 #include <memory>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/Sockets.h"
 #include "relay/engine/CBaseServer.h"
+#include "relay/engine/CProxyServer.h"
 #include "relay/engine/EngineMessages.h"
 #include "relay/pool/CProxy.h"
 
@@ -41,6 +42,7 @@ bool CCommonBase::IsObjectKilled() { return m_Killed.load(); }
 void CCommonBase::KillObject() {
     m_Killed.store(true);
     m_KillEvent.Set();
+    CProxyServer::ReapClosedConnectionsLater();
 }
 
 void CCommonBase::SetSafeToDelete() { m_SafeToDelete.Set(); }

@@ -11,14 +11,17 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/eProxyType.h"
 #include "engine/EngineFixture.h"
 #include "kvres/RelayStrings.h"
 #include "pool/PoolFixture.h"
+#include "relay/engine/CProxyServer.h"
 #include "relay/listeners/CRelayServerSock.h"
 #include "rig/FakeUpstream.h"
 #include "rig/LoopbackClient.h"
@@ -170,6 +173,109 @@ TEST_P(RelayClosingTest, ClientThatEndsItsStreamGetsTheWholeAnswerThroughAChainO
     const std::string response = client.ReadUntilClosed(60s);
     ASSERT_GE(response.size(), answer);
     EXPECT_TRUE(Body(response.substr(answer)) == origin.Content("page.bin")) << response.size() << " bytes";
+}
+
+// Polls until the condition holds or the limit passes.
+bool Eventually(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+CVirtualProxy& ListenerOfType(int type) {
+    switch (type) {
+    case 2:
+        return CProxyServer::mHttpProxy;
+    case 4:
+        return CProxyServer::mSock4Proxy;
+    case 5:
+        return CProxyServer::mSock5Proxy;
+    default:
+        return CProxyServer::mGeneralProxy;
+    }
+}
+
+// A burst of connections that all end while no further client arrives: the
+// relay must free them (objects and descriptors) without waiting for the
+// next accept, which may not come for hours.
+TEST_P(RelayClosingTest, ConnectionsThatEndWhileNoClientArrivesAreFreed) {
+    constexpr std::size_t kClients = 16;
+    const kvtest::Origin& origin = rig_.StartOrigin({{"small.bin", 100}});
+    StartListener();
+    CVirtualProxy& listener = ListenerOfType(GetParam().listener);
+    const std::string host = "127.0.0.1:" + std::to_string(origin.port());
+    const std::string get = "GET /small.bin HTTP/1.0\r\n\r\n";
+    const auto exchange = [&](LoopbackClient& client) {
+        std::string response;
+        if (Tunnel()) {
+            const Opening opening = OpenTunnel(GetParam().protocol, origin.port());
+            ASSERT_TRUE(client.SendAll(opening.request));
+            ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
+            ASSERT_TRUE(client.SendAll(get));
+        } else {
+            ASSERT_TRUE(client.SendAll("GET http://" + host + "/small.bin HTTP/1.0\r\nHost: " + host + "\r\n\r\n"));
+        }
+        response = client.ReadUntilClosed(10s);
+        EXPECT_TRUE(Body(response) == origin.Content("small.bin")) << response.size() << " bytes";
+        client.Close();
+    };
+    // The relay's lazily started helpers are running before the count.
+    LoopbackClient first;
+    ASSERT_TRUE(first.Connect(port()));
+    ASSERT_NO_FATAL_FAILURE(exchange(first));
+    const int before = OpenDescriptors();
+
+    std::vector<LoopbackClient> clients(kClients);
+    for (LoopbackClient& client : clients) ASSERT_TRUE(client.Connect(port()));
+    // Every connection is taken before any ends: no later accept reaps them.
+    ASSERT_TRUE(Eventually([&] { return listener.ClientCount() >= static_cast<int>(kClients); }, 10s));
+    for (LoopbackClient& client : clients) ASSERT_NO_FATAL_FAILURE(exchange(client));
+    EXPECT_TRUE(Eventually([&] { return listener.ClientCount() == 0; }, 10s))
+        << listener.ClientCount() << " connection objects left";
+    EXPECT_TRUE(Eventually([&] { return OpenDescriptors() <= before; }, 10s))
+        << OpenDescriptors() << " descriptors, " << before << " before";
+}
+
+// Clients that give up (with a reset) while their setup waits for a
+// firewall proxy that never answers: each setup ends at once, and the
+// connection is freed when it hands over, with no further client arriving.
+TEST_P(RelayClosingTest, ConnectionsLeftDuringTheirSetupAreFreedWhenTheSetupEnds) {
+    constexpr std::size_t kClients = 8;
+    FakeUpstream silent({FakeScript().Silence(20s)});
+    const int type = GetParam().listener;
+    StartRunningEngine({.adjust = [&](CSettings& s) {
+        s.getPrivacySettings()->mListenerType = type;
+        CGnrlSettings& general = *s.getGeneralSettings();
+        general.mBehindFireWall = 1;
+        general.mFireWallIP = "127.0.0.1";
+        general.mFireWallPort = silent.port();
+        general.mFireWallType = PROXY_TYPE_SOCKS5;
+    }});
+    CVirtualProxy& listener = ListenerOfType(GetParam().listener);
+    const std::uint16_t destination = kvtest::FreeLoopbackPort();
+    const int before = OpenDescriptors();
+
+    std::vector<LoopbackClient> clients(kClients);
+    for (LoopbackClient& client : clients) {
+        ASSERT_TRUE(client.Connect(port()));
+        if (Tunnel()) {
+            ASSERT_TRUE(client.SendAll(OpenTunnel(GetParam().protocol, destination).request));
+        } else {
+            const std::string host = "127.0.0.1:" + std::to_string(destination);
+            ASSERT_TRUE(client.SendAll("GET http://" + host + "/ HTTP/1.1\r\nHost: " + host + "\r\n\r\n"));
+        }
+    }
+    // Every setup waits on the silent hop.
+    ASSERT_TRUE(silent.WaitAccepted(kClients, 10s));
+    for (LoopbackClient& client : clients) client.Reset();
+    EXPECT_TRUE(Eventually([&] { return listener.ClientCount() == 0; }, 10s))
+        << listener.ClientCount() << " connection objects left";
+    silent.Stop();
+    EXPECT_TRUE(Eventually([&] { return OpenDescriptors() <= before; }, 10s))
+        << OpenDescriptors() << " descriptors, " << before << " before";
 }
 
 // A plain HTTP connection ends with the upstream's answer; tunnels do not.

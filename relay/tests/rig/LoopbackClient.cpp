@@ -73,6 +73,13 @@ bool LoopbackClient::SendAll(std::string_view bytes, std::chrono::milliseconds l
 
 bool LoopbackClient::EndSending() { return socket_ && ::shutdown(socket_.get(), SHUT_WR) == 0; }
 
+void LoopbackClient::Reset() {
+    if (!socket_) return;
+    const linger abrupt{1, 0};
+    ::setsockopt(socket_.get(), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    socket_.reset();
+}
+
 LoopbackClient::Read LoopbackClient::ReadSome(std::string& out, std::chrono::milliseconds limit,
                                               std::size_t maxBytes) {
     if (!socket_) {

@@ -37,6 +37,9 @@ public:
     // comes meanwhile, until the stream ends or fails, or limit passes.
     Upload SendWhileReading(std::chrono::milliseconds limit, std::size_t maxBytes);
     void Close() { socket_.reset(); }
+    // Closes with a reset instead of an orderly end, as a program that
+    // gives up abruptly does.
+    void Reset();
     bool connected() const { return static_cast<bool>(socket_); }
 
 private:
