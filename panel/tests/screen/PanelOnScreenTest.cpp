@@ -197,42 +197,82 @@ TEST_F(PanelOnScreenTest, EveryPageShowsAllOfItself) {
     EXPECT_GT(disabledFields_, 0);
 }
 
-// Tab walks the controls that take keys: the pictures and click zones are
-// statics, which the keyboard never lands on (it showed no mark there and
-// Space did nothing), and the picture buttons are reached.
-TEST_F(PanelOnScreenTest, TabWalksOnlyControlsThatTakeKeys) {
+// Tab walks every control that takes keys. The picture tabs, Apply, Close
+// and the click zones are buttons: the keyboard reaches them (without them
+// a keyboard user could neither apply nor leave the General page), while
+// the pictures that only show something are passed by. From the zones Tab
+// goes on into the sub-page of a container page; the container's frame
+// once kept it.
+TEST_F(PanelOnScreenTest, TabWalksEveryControlThatTakesKeys) {
     struct Page {
-        int tab;
-        std::vector<int> reached;
+        std::function<void()> open;
+        std::vector<int> reached;  // looked up in the window, then in the page shown
+    };
+    const std::vector<int> mainButtons = {IDC_TAB_GENERAL, IDC_TAB_ADVANCED, IDC_TAB_PROXY, IDC_TAB_ACTIVITY,
+                                          IDC_TAB_HELP,    IDC_APPLY,        IDC_CLOSE};
+    const auto with = [&](std::vector<int> ids) {
+        ids.insert(ids.begin(), mainButtons.begin(), mainButtons.end());
+        return ids;
     };
     const Page pages[] = {
-        {IDC_TAB_GENERAL, {IDC_START_STOP, IDC_AUTO_CONFIG}},
-        {IDC_TAB_ADVANCED, {}},
-        {IDC_TAB_PROXY, {}},
-        {IDC_TAB_ACTIVITY, {}},
+        {[&] { Tab(IDC_TAB_GENERAL); }, with({IDC_START_STOP, IDC_AUTO_CONFIG})},
+        {[&] { Tab(IDC_TAB_ADVANCED); },
+         with({IDC_ZONE_PRIVACY, IDC_ZONE_FILTRATION, IDC_ZONE_CLEANING, IDC_IP_SHIELDING})},
+        {[&] { Zone(IDC_ZONE_FILTRATION); }, with({IDC_FLTR_ZONE_IN, IDC_FLTR_ZONE_OUT, IDC_IN_ENABLE})},
+        {[&] { Tab(IDC_TAB_PROXY); }, with({IDC_ZONE_POOL, IDC_ZONE_HUNTER, IDC_ZONE_ANALYZER, IDC_HUNTER_SETTINGS})},
+        {[&] { Tab(IDC_TAB_ACTIVITY); }, with({IDC_ZONE_PROGRAMS, IDC_ZONE_CHAINS, IDC_ZONE_FILTER, IDC_PROG_LIST})},
     };
     for (const Page& page : pages) {
-        Tab(page.tab);
+        page.open();
+        std::vector<const wxWindow*> wanted;
+        for (const int id : page.reached) {
+            const wxWindow* found = main_->FindWindow(id);
+            ASSERT_NE(found, nullptr) << id;
+            wanted.push_back(found);
+        }
         // The window gets the keyboard from the pointer.
         kvtest::ClickOnScreen(kvtest::OnScreen(*main_).GetPosition() + wxPoint(300, 30));
         kvtest::PumpUi(100ms);
-        std::vector<int> focused;
-        for (int i = 0; i < 40; ++i) {
+        std::vector<const wxWindow*> focused;
+        for (int i = 0; i < 60; ++i) {
             kvtest::PressKeyOnScreen(0xff09);
             kvtest::PumpUi(30ms);
             const wxWindow* focus = wxWindow::FindFocus();
             if (!focus) continue;
-            focused.push_back(focus->GetId());
-            EXPECT_EQ(dynamic_cast<const CAnimatedGifStatic*>(focus), nullptr)
-                << "tab " << page.tab << ": picture " << focus->GetId() << " has the keyboard";
-            EXPECT_EQ(dynamic_cast<const CTransparentStatic*>(focus), nullptr)
-                << "tab " << page.tab << ": zone " << focus->GetId() << " has the keyboard";
+            focused.push_back(focus);
+            const auto* picture = dynamic_cast<const CAnimatedGifStatic*>(focus);
+            EXPECT_TRUE(!picture || picture->IsTabStop()) << "picture " << focus->GetId() << " has the keyboard";
+            const auto* zone = dynamic_cast<const CTransparentStatic*>(focus);
+            EXPECT_TRUE(!zone || zone->IsTabStop()) << "static " << focus->GetId() << " has the keyboard";
         }
-        EXPECT_FALSE(focused.empty()) << "tab " << page.tab;
-        for (const int id : page.reached) {
-            EXPECT_NE(std::find(focused.begin(), focused.end(), id), focused.end()) << "tab " << page.tab << ": " << id;
+        ASSERT_FALSE(focused.empty());
+        for (const wxWindow* window : wanted) {
+            EXPECT_NE(std::find(focused.begin(), focused.end(), window), focused.end())
+                << "page " << main_->GetCurrentPage()->GetId() << ": Tab never reached " << window->GetId();
         }
     }
+}
+
+// Enter or Space on a picture tab or a click zone that has the keyboard
+// opens its page, as a click does.
+TEST_F(PanelOnScreenTest, EnterOrSpaceOnATabOrZoneOpensItsPage) {
+    Tab(IDC_TAB_GENERAL);
+    kvtest::ClickOnScreen(kvtest::OnScreen(*main_).GetPosition() + wxPoint(300, 30));
+    kvtest::PumpUi(100ms);
+    const auto focusBy = [&](const wxWindow* target) {
+        for (int i = 0; i < 60 && wxWindow::FindFocus() != target; ++i) {
+            kvtest::PressKeyOnScreen(0xff09);
+            kvtest::PumpUi(30ms);
+        }
+        return wxWindow::FindFocus() == target;
+    };
+    ASSERT_TRUE(focusBy(main_->FindWindow(IDC_TAB_ADVANCED)));
+    kvtest::PressKeyOnScreen(0xff0d);
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return main_->GetCurrentPage()->GetId() == IDD_ADVANCED; }, 2s));
+    ASSERT_TRUE(focusBy(main_->FindWindow(IDC_ZONE_FILTRATION)));
+    kvtest::PressKeyOnScreen(0x20);
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return main_->FindWindow(IDC_IN_ENABLE) != nullptr; }, 2s))
+        << "Space on the filtration zone";
 }
 
 // Escape is the cancel of every dialog a page opens, as in any dialog:
