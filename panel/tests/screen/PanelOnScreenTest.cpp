@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,87 @@ TEST_F(PanelOnScreenTest, EscapeCancelsEveryDialogAPageOpens) {
     kvtest::PumpUi(300ms);
     EXPECT_EQ(std::count(host_.log().begin(), host_.log().end(), "SetShuttingDown(true)"), 0);
     EXPECT_TRUE(kvtest::CXServer().Window(kvtest::XWindowOf(*main_)).viewable);
+}
+
+// Enter is the OK of every dialog a page opens, as in any dialog, from a
+// field, list or box that has the keyboard: it did nothing, so a keyboard
+// user could not confirm the hunter's settings or the integration choices.
+TEST_F(PanelOnScreenTest, EnterPressesTheOkOfEveryDialogAPageOpens) {
+    struct Case {
+        std::string name;
+        std::function<std::unique_ptr<CBaseModalDlg>()> make;
+        int focus;
+        int ok;
+    };
+    const std::vector<Case> cases = {
+        {"integration",
+         [&] {
+             auto dialog = std::make_unique<CAutoConfigDlg>(&host_);
+             EXPECT_TRUE(dialog->Create(IDD_AUTO_CONFIG, main_, {}, wxDefaultSize, wxBORDER_NONE));
+             return dialog;
+         },
+         IDC_AUTO_IE, IDC_AUTO_OK},
+        {"hunter settings",
+         [&] {
+             auto dialog = std::make_unique<CProxyAnalyzerAdvancedSettings>(&host_);
+             EXPECT_TRUE(dialog->Create(IDD_HUNTER_SETTINGS, main_, {}, wxDefaultSize, wxBORDER_NONE));
+             return dialog;
+         },
+         IDC_HS_DEFAULT, IDC_HS_OK},
+        {"ad servers",
+         [&] {
+             auto dialog = std::make_unique<CAdServerDlg>(&host_);
+             EXPECT_TRUE(dialog->Create(nullptr));
+             return dialog;
+         },
+         IDC_AD_ALLOWED, IDC_AD_OK},
+        {"add server",
+         [&] {
+             auto dialog = std::make_unique<CAddFltrSrvrDlg>(&host_);
+             dialog->SetServerName("ads.example.com");
+             EXPECT_TRUE(dialog->Create(main_));
+             return dialog;
+         },
+         IDC_SRVR_NAME, IDC_SRVR_OK},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<CBaseModalDlg> dialog = c.make();
+        ASSERT_TRUE(dialog);
+        wxWindow* focus = dialog->FindWindow(c.focus);
+        ASSERT_NE(focus, nullptr) << c.name;
+        wxWindow* ok = dialog->FindWindow(c.ok);
+        ASSERT_NE(ok, nullptr) << c.name;
+        // Seen first, on the button itself, whoever handles the press.
+        int okPresses = 0;
+        ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+            ++okPresses;
+            event.Skip();
+        });
+        int ticks = 0;
+        bool focused = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            ++ticks;
+            if (ticks == 15) {
+                const wxRect at = kvtest::OnScreen(*dialog);
+                kvtest::ClickOnScreen(at.GetPosition() + wxPoint(at.width / 2, 4));
+            } else if (ticks == 20) {
+                focus->SetFocus();
+            } else if (ticks == 25) {
+                focused = focus->HasFocus();
+                kvtest::PressKeyOnScreen(0xff0d);
+            } else if (ticks == 100) {
+                timer.Stop();
+                dialog->EndModal(kStillOpen);
+            }
+        });
+        timer.Start(20);
+        const int result = dialog->ShowModal();
+        timer.Stop();
+        EXPECT_TRUE(focused) << c.name << ": control " << c.focus << " took the keyboard";
+        EXPECT_EQ(1, okPresses) << c.name;
+        EXPECT_NE(kStillOpen, result) << c.name;
+    }
 }
 
 TEST_F(PanelOnScreenTest, EveryDialogShowsAllOfItself) {
