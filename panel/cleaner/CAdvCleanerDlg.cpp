@@ -160,6 +160,9 @@ bool CAdvCleanerDlg::CreateSubPage(int code) {
     if (!page || !page->Create(code, this)) return false;
     m_pSubPage = page.release();  // the window owns itself now
     m_pSubPage->Move(kSubPageLeft, 0);
+    // Tab goes from the zones into the sub-page beside them, then to the
+    // boxes below it, not from the bottom of the page back up.
+    m_pSubPage->MoveAfterInTabOrder(m_pZones[1]);
     return true;
 }
 

@@ -203,11 +203,13 @@ TEST_F(PanelOnScreenTest, EveryPageShowsAllOfItself) {
 // a keyboard user could neither apply nor leave the General page), while
 // the pictures that only show something are passed by. From the zones Tab
 // goes on into the sub-page of a container page; the container's frame
-// once kept it.
+// once kept it. On the cleaner page Tab went from the zones to the boxes
+// at the bottom and only then up into the sub-page beside the zones.
 TEST_F(PanelOnScreenTest, TabWalksEveryControlThatTakesKeys) {
     struct Page {
         std::function<void()> open;
         std::vector<int> reached;  // looked up in the window, then in the page shown
+        std::vector<std::pair<int, int>> next = {};  // Tab from the first goes to the second
     };
     const std::vector<int> mainButtons = {IDC_TAB_GENERAL, IDC_TAB_ADVANCED, IDC_TAB_PROXY, IDC_TAB_ACTIVITY,
                                           IDC_TAB_HELP,    IDC_APPLY,        IDC_CLOSE};
@@ -220,6 +222,11 @@ TEST_F(PanelOnScreenTest, TabWalksEveryControlThatTakesKeys) {
         {[&] { Tab(IDC_TAB_ADVANCED); },
          with({IDC_ZONE_PRIVACY, IDC_ZONE_FILTRATION, IDC_ZONE_CLEANING, IDC_IP_SHIELDING})},
         {[&] { Zone(IDC_ZONE_FILTRATION); }, with({IDC_FLTR_ZONE_IN, IDC_FLTR_ZONE_OUT, IDC_IN_ENABLE})},
+        {[&] { Zone(IDC_ZONE_CLEANING); },
+         with({cleanerpage::IDC_ZONE_SYSTEM, cleanerpage::IDC_ZONE_BROWSER, cleanerpage::IDC_RUN_HISTORY,
+               cleanerpage::IDC_BROWSER_EXIT, cleanerpage::IDC_CLEAN_NOW}),
+         {{cleanerpage::IDC_ZONE_BROWSER, cleanerpage::IDC_RUN_HISTORY},
+          {cleanerpage::IDC_WINDOWS_START, cleanerpage::IDC_CLEAN_NOW}}},
         {[&] { Tab(IDC_TAB_PROXY); }, with({IDC_ZONE_POOL, IDC_ZONE_HUNTER, IDC_ZONE_ANALYZER, IDC_HUNTER_SETTINGS})},
         {[&] { Tab(IDC_TAB_ACTIVITY); }, with({IDC_ZONE_PROGRAMS, IDC_ZONE_CHAINS, IDC_ZONE_FILTER, IDC_PROG_LIST})},
     };
@@ -250,6 +257,11 @@ TEST_F(PanelOnScreenTest, TabWalksEveryControlThatTakesKeys) {
         for (const wxWindow* window : wanted) {
             EXPECT_NE(std::find(focused.begin(), focused.end(), window), focused.end())
                 << "page " << main_->GetCurrentPage()->GetId() << ": Tab never reached " << window->GetId();
+        }
+        for (const auto& [from, to] : page.next) {
+            const auto at = std::find(focused.begin(), focused.end(), main_->FindWindow(from));
+            ASSERT_TRUE(at != focused.end() && at + 1 != focused.end()) << from;
+            EXPECT_EQ(main_->FindWindow(to), *(at + 1)) << "Tab from " << from << " went to " << (*(at + 1))->GetId();
         }
     }
 }
