@@ -159,6 +159,16 @@ void CGifButton::OnKeyDown(wxKeyEvent& event) {
     event.Skip();
 }
 
+bool CGifButton::Enable(bool enable) {
+    if (!enable && HasFocus()) mRegainFocus = true;
+    const bool changed = wxControl::Enable(enable);
+    if (enable && mRegainFocus) {
+        mRegainFocus = false;
+        if (!FindFocus() && IsShownOnScreen()) SetFocus();
+    }
+    return changed;
+}
+
 void CGifButton::Click() {
     wxCommandEvent click(wxEVT_BUTTON, GetId());
     click.SetEventObject(this);

@@ -479,6 +479,51 @@ TEST_F(ControlsGuiTest, GifButtonThatHasTheKeyboardClicksOnSpaceOrEnter) {
     EXPECT_EQ(0, clicks) << "a disabled button does not click";
 }
 
+// A picture button that is disabled while it has the keyboard (Start and
+// Stop wait so for the engine) has it again once enabled, unless the user
+// gave it to another control meanwhile: the keyboard was left nowhere.
+TEST_F(ControlsGuiTest, GifButtonDisabledWithTheKeyboardTakesItBackWhenEnabled) {
+    auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 400));
+    auto* button = new CGifButton(panel, 1138, wxPoint(10, 10));
+    ASSERT_EQ(platform::S_OK, button->SetImages(502, 506));
+    auto* box = new wxCheckBox(panel, 1043, "box", wxPoint(10, 130));
+    kvtest::ClickOnScreen(kvtest::OnScreen(*frame).GetPosition() + wxPoint(300, 300));
+    kvtest::PumpUi(100ms);
+    for (int i = 0; i < 4 && wxWindow::FindFocus() != button; ++i) {
+        kvtest::PressKeyOnScreen(0xff09);
+        kvtest::PumpUi(30ms);
+    }
+    ASSERT_EQ(button, wxWindow::FindFocus()) << "Tab reaches the button";
+
+    struct Case {
+        const char* name;
+        bool focusElsewhere;
+        wxWindow* expected;
+    };
+    const Case cases[] = {{"nothing else took it", false, button}, {"the box took it", true, box}};
+    for (const Case& c : cases) {
+        button->SetFocus();
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] { return button->HasFocus(); })) << c.name;
+        button->Disable();
+        kvtest::PumpUi(50ms);
+        if (c.focusElsewhere) {
+            box->SetFocus();
+            kvtest::PumpUiUntil([&] { return box->HasFocus(); });
+        }
+        button->Enable();
+        kvtest::PumpUiUntil([&] { return wxWindow::FindFocus() == c.expected; }, 500ms);
+        EXPECT_EQ(c.expected, wxWindow::FindFocus()) << c.name;
+    }
+    int clicks = 0;
+    panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 1138; });
+    button->SetFocus();
+    button->Disable();
+    button->Enable();
+    kvtest::PumpUi(50ms);
+    kvtest::PressKeyOnScreen(0x20);
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return clicks == 1; }, 500ms)) << "Space presses it again";
+}
+
 // A picture or click zone made as a Tab stop is a keyboard button: Tab
 // reaches it and Space or Enter click it. One made without the style is
 // a picture the keyboard passes by.
