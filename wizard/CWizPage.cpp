@@ -57,6 +57,10 @@ CWizPage::CWizPage(CWizardSession& session, int dialog, const SControlIds& ids,
     Bind(wxEVT_CLOSE_WINDOW, &CWizPage::OnClose, this);
     Bind(wxEVT_TIMER, &CWizPage::OnHideTimer, this);
     Bind(wxEVT_CHAR_HOOK, &CWizPage::OnCharHook, this);
+    Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        if (event.GetWindow()) mLastFocus = event.GetWindow()->GetId();
+        event.Skip();
+    });
     Bind(wxEVT_LEFT_DOWN, &CWizPage::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CWizPage::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CWizPage::OnLeftUp, this);
@@ -85,9 +89,14 @@ void CWizPage::AfterChildReturned() {
 
 // wxDialog::Show ends a modal loop when it hides; pages under the open one
 // are hidden and shown again while their loops go on.
+// A page hidden under later ones came back with the keyboard on its first
+// control (Back), so the next Enter went back once more; it gets back the
+// control it had when it was left (Next, mostly).
 void CWizPage::ShowPage() {
     wxTopLevelWindow::Show(true);
     Raise();
+    wxWindow* last = mLastFocus == wxID_NONE ? nullptr : FindWindow(mLastFocus);
+    (last && last->IsEnabled() ? last : mNext)->SetFocus();
 }
 
 void CWizPage::HidePage() { wxTopLevelWindow::Show(false); }

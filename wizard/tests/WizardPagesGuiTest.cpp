@@ -296,6 +296,33 @@ TEST_F(WizardPagesTest, KeyboardAloneWalksThePagesAndEnterIsNext) {
     EXPECT_EQ(ieBefore, ieAfter) << "Enter on a box is Next, not a toggle";
 }
 
+// A page that a later one hid comes back, after Back from the keyboard,
+// with the keyboard on the control it had when it was left (here the
+// Custom box, clicked last): it came back on its Back, so the next Enter
+// went back once more.
+TEST_F(WizardPagesTest, PageShownAgainByBackHasTheKeyboardWhereItWasLeft) {
+    constexpr unsigned kReturn = 0xff0d;
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    int focusedOnReturn = 0;
+    Steps steps = ToProxyPage();
+    Append(steps, {
+        {[] { return WizardScript::TopIs(dlg::kProxy) && !WizardScript::ShownDialog(dlg::kSetupType); },
+         [] {
+             kvtest::MoveOnScreen(kvtest::OnScreen(*WizardScript::TopPage()).GetPosition() + wxPoint(300, 200));
+             WizardScript::TopPage()->FindWindow(proxy::kBack)->SetFocus();
+         }},
+        {[] { return WizardScript::TopPage()->FindWindow(proxy::kBack)->HasFocus(); },
+         [] { kvtest::PressKeyOnScreen(kReturn); }},
+        {[] { return WizardScript::TopIs(dlg::kSetupType) && wxWindow::FindFocus(); },
+         [&] {
+             focusedOnReturn = wxWindow::FindFocus()->GetId();
+             WizardScript::Click(setuptype::kCancel);
+         }},
+    });
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    EXPECT_EQ(focusedOnReturn, setuptype::kCustom);
+}
+
 TEST_F(WizardPagesTest, WelcomeCancelPostsTheQuitMessage) {
     kvtest::MessageBoxRecorder yes(platform::IDYES);
     Steps steps{{[] { return WizardScript::TopIs(dlg::kWelcome); }, [] { WizardScript::Click(welcome::kCancel); }}};
