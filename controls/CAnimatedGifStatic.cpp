@@ -11,6 +11,7 @@
 #include "controls/CGifScanner.h"
 #include "controls/CPictureBounds.h"
 #include "controls/CPictureImage.h"
+#include "controls/PressKeys.h"
 #include "platform/Resource.h"
 
 namespace {
@@ -60,12 +61,14 @@ CAnimatedGifStatic::~CAnimatedGifStatic() {
 bool CAnimatedGifStatic::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                 long style) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxControl::Create(parent, id, pos, size, style | wxBORDER_NONE)) {
+    mTabStop = (style & kTabStop) != 0;
+    if (!wxControl::Create(parent, id, pos, size, (style & ~kTabStop) | wxBORDER_NONE)) {
         return false;
     }
     Bind(wxEVT_PAINT, &CAnimatedGifStatic::OnPaint, this);
     Bind(wxEVT_DESTROY, &CAnimatedGifStatic::OnDestroy, this);
     Bind(wxEVT_LEFT_UP, &CAnimatedGifStatic::OnLeftUp, this);
+    Bind(wxEVT_KEY_DOWN, &CAnimatedGifStatic::OnKeyDown, this);
     return true;
 }
 
@@ -322,6 +325,18 @@ void CAnimatedGifStatic::OnLeftUp(wxMouseEvent& event) {
     if (!GetClientRect().Contains(event.GetPosition())) {
         return;
     }
+    Click();
+}
+
+void CAnimatedGifStatic::OnKeyDown(wxKeyEvent& event) {
+    if (mTabStop && IsPressKey(event) && IsEnabled()) {
+        Click();
+        return;
+    }
+    event.Skip();
+}
+
+void CAnimatedGifStatic::Click() {
     wxCommandEvent click(wxEVT_BUTTON, GetId());
     click.SetEventObject(this);
     ProcessWindowEvent(click);

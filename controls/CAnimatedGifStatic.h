@@ -30,6 +30,8 @@
 class CAnimatedGifStatic : public wxControl {
 public:
     static constexpr unsigned kStopWaitMs = 5000;
+    // Style bit: the control is a Tab stop (see AcceptsFocus).
+    static constexpr long kTabStop = 0x0001;
 
     CAnimatedGifStatic() = default;
     CAnimatedGifStatic(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -65,8 +67,12 @@ public:
     // The surface's colour at (x, y) as 0x00RRGGBB, for checks.
     std::uint32_t SurfacePixel(int x, int y) const;
 
-    // A static: Tab passes it by (it shows no focus and takes no keys).
-    bool AcceptsFocus() const override { return false; }
+    // A static: Tab passes it by (it shows no focus and takes no keys),
+    // unless it is made with the kTabStop style, as a picture that serves
+    // as a button: then Tab reaches it and Space or Enter click it. The
+    // toolkit settles this when the window is made, so it is a style.
+    bool IsTabStop() const { return mTabStop; }
+    bool AcceptsFocus() const override { return mTabStop; }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -78,7 +84,10 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnDestroy(wxWindowDestroyEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void Click();
 
+    bool mTabStop = false;
     bool mIsGif = false;
     bool mLoaded = false;
     std::atomic<bool> mPlaying{false};

@@ -3,6 +3,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include "controls/PressKeys.h"
+
 CGifButton::CGifButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     Create(parent, id, pos, size, style);
 }
@@ -150,13 +152,21 @@ void CGifButton::OnMotion(wxMouseEvent& event) {
 
 // Tab reaches the button, so the keyboard presses it as any push button.
 void CGifButton::OnKeyDown(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const bool press = key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
-    if (press && event.GetModifiers() == wxMOD_NONE && IsEnabled()) {
+    if (IsPressKey(event) && IsEnabled()) {
         Click();
         return;
     }
     event.Skip();
+}
+
+bool CGifButton::Enable(bool enable) {
+    if (!enable && HasFocus()) mRegainFocus = true;
+    const bool changed = wxControl::Enable(enable);
+    if (enable && mRegainFocus) {
+        mRegainFocus = false;
+        if (!FindFocus() && IsShownOnScreen()) SetFocus();
+    }
+    return changed;
 }
 
 void CGifButton::Click() {

@@ -32,6 +32,12 @@ public:
     platform::HRESULT SetImages(std::string_view normal, std::string_view pushed,
                                 std::string_view disabled = {});
 
+    // A button that has the keyboard when it is disabled (Start and Stop
+    // are, until the engine answers) takes it back when it is enabled again
+    // and nothing else has it: the toolkit drops the keyboard of a disabled
+    // control, which left the window with no control to type to.
+    bool Enable(bool enable = true) override;
+
     // Draw the disabled face when disabled (off: the normal face).
     void SetUseDisabledImage(bool use) { mUseDisabled = use; }
 
@@ -69,4 +75,5 @@ private:
     bool mUseDisabled = false;
     bool mPushed = false;
     bool mPointerInside = false;
+    bool mRegainFocus = false;
 };

@@ -4,6 +4,7 @@
 
 #include "controls/CStaticTextFlags.h"
 #include "controls/CTextPainter.h"
+#include "controls/PressKeys.h"
 
 CTransparentStatic::CTransparentStatic(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
                                        const wxSize& size, platform::DWORD staticStyle) {
@@ -13,6 +14,7 @@ CTransparentStatic::CTransparentStatic(wxWindow* parent, wxWindowID id, const wx
 bool CTransparentStatic::Create(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
                                 const wxSize& size, platform::DWORD staticStyle) {
     mStaticStyle = staticStyle;
+    mTabStop = (staticStyle & kTabStop) != 0;
     // Asked of the parent: this window does not exist yet.
     const bool see = parent != nullptr && parent->IsTransparentBackgroundSupported();
     SetBackgroundStyle(see ? wxBG_STYLE_TRANSPARENT : wxBG_STYLE_PAINT);
@@ -22,6 +24,7 @@ bool CTransparentStatic::Create(wxWindow* parent, wxWindowID id, const wxString&
     SetLabel(label);
     Bind(wxEVT_PAINT, &CTransparentStatic::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &CTransparentStatic::OnLeftUp, this);
+    Bind(wxEVT_KEY_DOWN, &CTransparentStatic::OnKeyDown, this);
     return true;
 }
 
@@ -42,6 +45,18 @@ void CTransparentStatic::OnLeftUp(wxMouseEvent& event) {
     if (!GetClientRect().Contains(event.GetPosition())) {
         return;
     }
+    Click();
+}
+
+void CTransparentStatic::OnKeyDown(wxKeyEvent& event) {
+    if (mTabStop && IsPressKey(event) && IsEnabled()) {
+        Click();
+        return;
+    }
+    event.Skip();
+}
+
+void CTransparentStatic::Click() {
     wxCommandEvent click(wxEVT_BUTTON, GetId());
     click.SetEventObject(this);
     ProcessWindowEvent(click);

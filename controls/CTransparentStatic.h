@@ -10,6 +10,9 @@
 
 class CTransparentStatic : public wxControl {
 public:
+    // Style bit (WS_TABSTOP): the control is a Tab stop.
+    static constexpr platform::DWORD kTabStop = 0x00010000;
+
     CTransparentStatic() = default;
     CTransparentStatic(wxWindow* parent, wxWindowID id, const wxString& label = {},
                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
@@ -21,12 +24,19 @@ public:
 
     platform::DWORD StaticStyle() const { return mStaticStyle; }
 
-    // A static: Tab passes it by (it shows no focus and takes no keys).
-    bool AcceptsFocus() const override { return false; }
+    // A static: Tab passes it by (it shows no focus and takes no keys),
+    // unless its style has kTabStop, as a click zone that serves as a
+    // button: then Tab reaches it and Space or Enter click it. The toolkit
+    // settles this when the window is made, so it is a style.
+    bool IsTabStop() const { return mTabStop; }
+    bool AcceptsFocus() const override { return mTabStop; }
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void Click();
 
     platform::DWORD mStaticStyle = 0;
+    bool mTabStop = false;
 };

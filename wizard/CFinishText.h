@@ -9,6 +9,9 @@ class CFinishText : public wxControl {
 public:
     CFinishText(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
 
+    // Text to read: Tab passes it by.
+    bool AcceptsFocus() const override { return false; }
+
 private:
     void OnPaint(wxPaintEvent& event);
 };

@@ -22,8 +22,10 @@ constexpr std::array kLines{
 
 }  // namespace
 
-CWelcomeText::CWelcomeText(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxControl(parent, id, pos, size, wxBORDER_NONE) {
+CWelcomeText::CWelcomeText(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
+    // Made here, not by the base's constructor, so the toolkit asks this
+    // class whether it takes the keyboard.
+    Create(parent, id, pos, size, wxBORDER_NONE);
     Bind(wxEVT_PAINT, &CWelcomeText::OnPaint, this);
 }
 

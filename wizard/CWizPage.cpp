@@ -5,6 +5,7 @@
 #include <wx/region.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "controls/CAnimatedGifStatic.h"
 #include "platform/MessageBox.h"
@@ -56,6 +57,10 @@ CWizPage::CWizPage(CWizardSession& session, int dialog, const SControlIds& ids,
     Bind(wxEVT_CLOSE_WINDOW, &CWizPage::OnClose, this);
     Bind(wxEVT_TIMER, &CWizPage::OnHideTimer, this);
     Bind(wxEVT_CHAR_HOOK, &CWizPage::OnCharHook, this);
+    Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        if (event.GetWindow()) mLastFocus = event.GetWindow()->GetId();
+        event.Skip();
+    });
     Bind(wxEVT_LEFT_DOWN, &CWizPage::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CWizPage::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CWizPage::OnLeftUp, this);
@@ -84,9 +89,14 @@ void CWizPage::AfterChildReturned() {
 
 // wxDialog::Show ends a modal loop when it hides; pages under the open one
 // are hidden and shown again while their loops go on.
+// A page hidden under later ones came back with the keyboard on its first
+// control (Back), so the next Enter went back once more; it gets back the
+// control it had when it was left (Next, mostly).
 void CWizPage::ShowPage() {
     wxTopLevelWindow::Show(true);
     Raise();
+    wxWindow* last = mLastFocus == wxID_NONE ? nullptr : FindWindow(mLastFocus);
+    (last && last->IsEnabled() ? last : mNext)->SetFocus();
 }
 
 void CWizPage::HidePage() { wxTopLevelWindow::Show(false); }
@@ -117,6 +127,9 @@ void CWizPage::OnInitPage(wxInitDialogEvent& event) {
     const std::string next = mTraits.nextFace;
     if (mTraits.backInactive) {
         mBack->SetImages("IDR_BACK_INACTIVE", "IDR_BACK_INACTIVE");
+        // It does nothing: disabled, the keyboard starts on Next instead
+        // of a button that swallows Enter.
+        mBack->Disable();
     } else {
         mBack->SetImages("IDR_BACK", "IDR_BACK_OVER");
     }
@@ -184,8 +197,20 @@ void CWizPage::OnHideTimer(wxTimerEvent& event) {
     if (mpPrevious && !mpPrevious->mTraits.staysShown) mpPrevious->HidePage();
 }
 
+// Escape never closes a page. Enter presses Next, as a dialog's default
+// button, unless a picture button has the keyboard (it presses itself) or
+// a text of several lines takes it; a check box did toggle on it instead.
 void CWizPage::OnCharHook(wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_ESCAPE) return;
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE) return;
+    const bool enter = (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && event.GetModifiers() == wxMOD_NONE;
+    const wxWindow* focus = FindFocus();
+    const auto* text = dynamic_cast<const wxTextCtrl*>(focus);
+    const bool takesEnter = dynamic_cast<const CGifButton*>(focus) || (text && text->IsMultiLine());
+    if (enter && !takesEnter && mNext->IsEnabled() && IsShown()) {
+        mNext->Click();
+        return;
+    }
     event.Skip();
 }
 

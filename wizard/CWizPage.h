@@ -120,6 +120,9 @@ private:
     CPageLoop mLoop;
     CDragTracker mDrag;
     bool mStarted = false;
+    // The control that last had the keyboard, given it back when the page
+    // is shown again.
+    int mLastFocus = wxID_NONE;
 };
 
 template <typename Page>

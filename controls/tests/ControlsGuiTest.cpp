@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
@@ -9,6 +10,8 @@
 #include <wx/timer.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -474,6 +477,97 @@ TEST_F(ControlsGuiTest, GifButtonThatHasTheKeyboardClicksOnSpaceOrEnter) {
     kvtest::PressKeyOnScreen(0x20);
     kvtest::PumpUi(200ms);
     EXPECT_EQ(0, clicks) << "a disabled button does not click";
+}
+
+// A picture button that is disabled while it has the keyboard (Start and
+// Stop wait so for the engine) has it again once enabled, unless the user
+// gave it to another control meanwhile: the keyboard was left nowhere.
+TEST_F(ControlsGuiTest, GifButtonDisabledWithTheKeyboardTakesItBackWhenEnabled) {
+    auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 400));
+    auto* button = new CGifButton(panel, 1138, wxPoint(10, 10));
+    ASSERT_EQ(platform::S_OK, button->SetImages(502, 506));
+    auto* box = new wxCheckBox(panel, 1043, "box", wxPoint(10, 130));
+    kvtest::ClickOnScreen(kvtest::OnScreen(*frame).GetPosition() + wxPoint(300, 300));
+    kvtest::PumpUi(100ms);
+    for (int i = 0; i < 4 && wxWindow::FindFocus() != button; ++i) {
+        kvtest::PressKeyOnScreen(0xff09);
+        kvtest::PumpUi(30ms);
+    }
+    ASSERT_EQ(button, wxWindow::FindFocus()) << "Tab reaches the button";
+
+    struct Case {
+        const char* name;
+        bool focusElsewhere;
+        wxWindow* expected;
+    };
+    const Case cases[] = {{"nothing else took it", false, button}, {"the box took it", true, box}};
+    for (const Case& c : cases) {
+        button->SetFocus();
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] { return button->HasFocus(); })) << c.name;
+        button->Disable();
+        kvtest::PumpUi(50ms);
+        if (c.focusElsewhere) {
+            box->SetFocus();
+            kvtest::PumpUiUntil([&] { return box->HasFocus(); });
+        }
+        button->Enable();
+        kvtest::PumpUiUntil([&] { return wxWindow::FindFocus() == c.expected; }, 500ms);
+        EXPECT_EQ(c.expected, wxWindow::FindFocus()) << c.name;
+    }
+    int clicks = 0;
+    panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 1138; });
+    button->SetFocus();
+    button->Disable();
+    button->Enable();
+    kvtest::PumpUi(50ms);
+    kvtest::PressKeyOnScreen(0x20);
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return clicks == 1; }, 500ms)) << "Space presses it again";
+}
+
+// A picture or click zone made as a Tab stop is a keyboard button: Tab
+// reaches it and Space or Enter click it. One made without the style is
+// a picture the keyboard passes by.
+TEST_F(ControlsGuiTest, PicturesMadeAsTabStopsAreReachedByTabAndClickOnSpaceOrEnter) {
+    auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 400));
+    auto* picture = new CAnimatedGifStatic(panel, 1221, wxPoint(10, 10), wxSize(80, 20), CAnimatedGifStatic::kTabStop);
+    ASSERT_TRUE(picture->LoadFromResource(416));
+    auto* zone = new CTransparentStatic(panel, 1232, {}, wxPoint(10, 40), wxSize(80, 20), CTransparentStatic::kTabStop);
+    auto* banner = new CAnimatedGifStatic(panel, 1052, wxPoint(10, 70), wxSize(80, 20));
+    ASSERT_TRUE(banner->LoadFromResource(416));
+    auto* plain = new CTransparentStatic(panel, 1236, "text", wxPoint(10, 100), wxSize(80, 20));
+    new wxCheckBox(panel, 1043, "box", wxPoint(10, 130));
+    std::map<int, int> clicks;
+    panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { ++clicks[e.GetId()]; });
+    kvtest::ClickOnScreen(kvtest::OnScreen(*frame).GetPosition() + wxPoint(300, 300));
+    kvtest::PumpUi(100ms);
+    std::set<const wxWindow*> reached;
+    for (int i = 0; i < 8; ++i) {
+        kvtest::PressKeyOnScreen(0xff09);
+        kvtest::PumpUi(30ms);
+        reached.insert(wxWindow::FindFocus());
+    }
+    EXPECT_TRUE(reached.count(picture)) << "picture made as a Tab stop";
+    EXPECT_TRUE(reached.count(zone)) << "zone made as a Tab stop";
+    EXPECT_FALSE(reached.count(banner)) << "plain picture";
+    EXPECT_FALSE(reached.count(plain)) << "plain static";
+
+    struct Key {
+        unsigned keysym;
+        int clicks;
+    };
+    constexpr Key kKeys[] = {{0x20, 1}, {0xff0d, 1}, {0xff8d, 1}, {0x61, 0}};
+    for (wxWindow* control : {static_cast<wxWindow*>(picture), static_cast<wxWindow*>(zone)}) {
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] {
+            control->SetFocus();
+            return control->HasFocus();
+        }));
+        for (const Key& key : kKeys) {
+            clicks.clear();
+            kvtest::PressKeyOnScreen(key.keysym);
+            kvtest::PumpUiUntil([&] { return !clicks.empty(); }, 300ms);
+            EXPECT_EQ(key.clicks, clicks[control->GetId()]) << control->GetId() << " " << std::hex << key.keysym;
+        }
+    }
 }
 
 TEST_F(ControlsGuiTest, SortListSortsAscendingOnEveryClickAndRenumbers) {

@@ -55,8 +55,10 @@ bool CAdvCleanerDlg::OnInitDialog() {
     m_pTip->Create(this);
 
     m_pStrip = new CAnimatedGifStatic(this, IDC_CLEANER_STRIP, {0, 0});
-    auto* upper = new CTransparentStatic(this, IDC_ZONE_SYSTEM, {});
-    auto* lower = new CTransparentStatic(this, IDC_ZONE_BROWSER, {});
+    auto* upper = new CTransparentStatic(this, IDC_ZONE_SYSTEM, {}, wxDefaultPosition, wxDefaultSize,
+                                         CTransparentStatic::kTabStop);
+    auto* lower = new CTransparentStatic(this, IDC_ZONE_BROWSER, {}, wxDefaultPosition, wxDefaultSize,
+                                         CTransparentStatic::kTabStop);
     m_pZones = {upper, lower};
     upper->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_pSwitch->OnZone(IDC_ZONE_SYSTEM); });
     lower->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_pSwitch->OnZone(IDC_ZONE_BROWSER); });
@@ -158,6 +160,9 @@ bool CAdvCleanerDlg::CreateSubPage(int code) {
     if (!page || !page->Create(code, this)) return false;
     m_pSubPage = page.release();  // the window owns itself now
     m_pSubPage->Move(kSubPageLeft, 0);
+    // Tab goes from the zones into the sub-page beside them, then to the
+    // boxes below it, not from the bottom of the page back up.
+    m_pSubPage->MoveAfterInTabOrder(m_pZones[1]);
     return true;
 }
 

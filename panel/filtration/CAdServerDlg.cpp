@@ -24,6 +24,8 @@ wxListBox* CAdServerDlg::List(int id) const {
     return found == m_Lists.end() ? nullptr : found->second;
 }
 
+int CAdServerDlg::DefaultButton() const { return IDC_AD_OK; }
+
 bool CAdServerDlg::OnInitDialog() {
     if (!m_pLink) return false;
     const CSettings engine = CBaseServer::GetSettings();

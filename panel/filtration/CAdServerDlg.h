@@ -25,6 +25,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    int DefaultButton() const override;
 
 private:
     void BuildControls();

@@ -13,6 +13,8 @@ bool CAddFltrSrvrDlg::Create(wxWindow* parent) {
     return CBaseModalDlg::Create(IDD_ADD_FLTR_SRVR, parent, "Add Server Name", DuSize(170, 70));
 }
 
+int CAddFltrSrvrDlg::DefaultButton() const { return IDC_SRVR_OK; }
+
 bool CAddFltrSrvrDlg::OnInitDialog() {
     new wxStaticBox(this, wxID_ANY, "Server Name :", DuPoint(4, 2), DuSize(160, 36));
     m_pEdit = new wxTextCtrl(this, IDC_SRVR_NAME, wxString::FromUTF8(m_ServerName), DuPoint(10, 16),

@@ -29,6 +29,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    int DefaultButton() const override;
 
 private:
     std::string m_ServerName;

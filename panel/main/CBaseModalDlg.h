@@ -1,7 +1,7 @@
 #pragma once
 // The base of the control panel's modal dialogs (the main window and the
 // dialogs pages open). Cancel ends the dialog with result 0; closing the
-// window and Escape are a cancel.
+// window and Escape are a cancel; Enter presses the default button.
 
 #include <wx/dialog.h>
 
@@ -21,4 +21,11 @@ protected:
     // Whether Escape is the cancel command; the main window, whose cancel
     // ends the panel, keeps it off.
     virtual bool EscapeCancels() const { return true; }
+    // The button Enter presses (the dialog's OK); wxID_NONE: none.
+    virtual int DefaultButton() const { return wxID_NONE; }
+
+private:
+    // Enter on a control that does not take it itself presses the default
+    // button, when there is an enabled one; true when it did.
+    bool PressDefaultButton();
 };

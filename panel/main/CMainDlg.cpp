@@ -120,8 +120,8 @@ void CMainDlg::BuildControls() {
         PaintCaptionStrip(dc);
     });
     for (const ControlPlace& place : kPictureControls) {
-        auto* control =
-            new CAnimatedGifStatic(this, place.id, DuPoint(place.x, place.y), DuSize(place.cx, place.cy));
+        auto* control = new CAnimatedGifStatic(this, place.id, DuPoint(place.x, place.y), DuSize(place.cx, place.cy),
+                                               CAnimatedGifStatic::kTabStop);
         const int id = place.id;
         control->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { OnControlClicked(id); });
         if (id == IDC_APPLY) m_pApply = control;

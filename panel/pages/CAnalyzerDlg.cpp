@@ -16,7 +16,8 @@ bool CAnalyzerDlg::OnInitDialog() {
     m_pTimeOut = new wxTextCtrl(this, IDC_ANALYZER_TIMEOUT, {}, wxDefaultPosition, {60, 24});
     PlaceRow(DuX(4), DuY(176) + 10, {label, m_pTimeOut});
     CEditFilter::DigitsOnly(*m_pTimeOut);
-    m_pStart = new CAnimatedGifStatic(this, IDC_ANALYZER_START, DuPoint(212, 174));
+    m_pStart = new CAnimatedGifStatic(this, IDC_ANALYZER_START, DuPoint(212, 174), wxDefaultSize,
+                                      CAnimatedGifStatic::kTabStop);
     m_pStart->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStartStop(); });
 
     MakeModel(CEngineWorker::Analyzer(), CBaseServer::mAnalyzerThread.GetConfig());

@@ -61,6 +61,8 @@ CAnimatedGifStatic* CAutoConfigDlg::Picture(int box) const {
     return found == m_Pictures.end() ? nullptr : found->second;
 }
 
+int CAutoConfigDlg::DefaultButton() const { return IDC_AUTO_OK; }
+
 bool CAutoConfigDlg::OnInitDialog() {
     if (!m_pModel) return false;
     BuildPopup(DuSize(304, 265));

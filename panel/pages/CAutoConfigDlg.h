@@ -28,6 +28,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnPaint() override;
+    int DefaultButton() const override;
 
 private:
     void ShowState();

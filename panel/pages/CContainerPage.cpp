@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/containr.h>
+
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CToolTipCtrlEx.h"
 #include "controls/CTransparentStatic.h"
@@ -21,13 +23,18 @@ void CContainerPage::BuildContainer(int headerId, eStrip strip, int thickness, c
     m_pTip = new CToolTipCtrlEx();
     m_pTip->Create(this);
     for (const Zone& zone : zones) {
-        auto* control = new CTransparentStatic(this, zone.id, {});
+        auto* control = new CTransparentStatic(this, zone.id, {}, wxDefaultPosition, wxDefaultSize,
+                                               CTransparentStatic::kTabStop);
         m_Zones.push_back(control);
         const int id = zone.id;
         control->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { m_pSwitch->OnZone(id); });
         m_pTip->AddTool(control, zone.tip);
     }
-    m_pFrame = new wxWindow(this, frameId);
+    // A plain window would take the keyboard itself and keep Tab from the
+    // sub-page inside it; this one hands it on to the sub-page's controls.
+    auto* frame = new wxNavigationEnabled<wxWindow>();
+    frame->Create(this, frameId);
+    m_pFrame = frame;
     Arrange();
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         Arrange();

@@ -20,6 +20,8 @@ CProxyAnalyzerAdvancedSettings::CProxyAnalyzerAdvancedSettings(CServerHost* host
     if (host) m_pModel = std::make_unique<CHunterSettingsModel>(host->GetSettings());
 }
 
+int CProxyAnalyzerAdvancedSettings::DefaultButton() const { return IDC_HS_OK; }
+
 bool CProxyAnalyzerAdvancedSettings::OnInitDialog() {
     if (!m_pModel) return false;
     BuildPopup(DuSize(230, 200));

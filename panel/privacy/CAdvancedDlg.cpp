@@ -45,7 +45,8 @@ bool CAdvancedDlg::OnInitDialog() {
     m_pTip = new CToolTipCtrlEx();
     m_pTip->Create(this);
     for (const Zone& zone : kZones) {
-        auto* control = new CTransparentStatic(this, zone.id, {});
+        auto* control = new CTransparentStatic(this, zone.id, {}, wxDefaultPosition, wxDefaultSize,
+                                               CTransparentStatic::kTabStop);
         m_Zones.push_back(control);
         const int id = zone.id;
         control->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { m_pSwitch->OnZone(id); });

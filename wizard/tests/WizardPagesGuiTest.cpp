@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "ControlLayout.h"
 #include "GuiTest.h"
@@ -240,6 +242,85 @@ TEST_F(WizardPagesTest, EscapeAndAnswersNoKeepThePageAndCloseYesEndsTheWizard) {
     EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
     EXPECT_EQ(asked, 2u) << "Cancel and close each asked once, Escape nothing";
     EXPECT_EQ(answers->boxes().size(), 1u);
+}
+
+// From the keyboard alone: Tab on the welcome page walks only the buttons
+// that do something (the text panel and the inactive Back took the
+// keyboard, and Enter there was lost), and Enter on a page is its Next,
+// also from a check box, which it used to toggle instead.
+TEST_F(WizardPagesTest, KeyboardAloneWalksThePagesAndEnterIsNext) {
+    constexpr unsigned kTab = 0xff09;
+    constexpr unsigned kReturn = 0xff0d;
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    std::vector<const wxWindow*> focused;
+    wxCheckBox* ie = nullptr;
+    bool ieBefore = false;
+    bool ieAfter = false;
+    const auto focusMoved = [&] { return wxWindow::FindFocus() && wxWindow::FindFocus() != focused.back(); };
+    Steps steps{{[] { return WizardScript::TopIs(dlg::kWelcome); },
+                 [&] {
+                     // The keys go to the window under the pointer.
+                     kvtest::MoveOnScreen(kvtest::OnScreen(*WizardScript::TopPage()).GetPosition() + wxPoint(300, 200));
+                     focused.push_back(wxWindow::FindFocus());
+                     kvtest::PressKeyOnScreen(kTab);
+                 }}};
+    for (int i = 0; i < 5; ++i) {
+        steps.push_back({focusMoved, [&] {
+                             focused.push_back(wxWindow::FindFocus());
+                             kvtest::PressKeyOnScreen(kTab);
+                         }});
+    }
+    Append(steps, {
+        {focusMoved, [] { WizardScript::TopPage()->FindWindow(welcome::kNext)->SetFocus(); }},
+        {[] { return WizardScript::TopPage()->FindWindow(welcome::kNext)->HasFocus(); },
+         [&] { kvtest::PressKeyOnScreen(kReturn); }},
+        {[] { return WizardScript::TopIs(dlg::kAutoConfig); },
+         [&] {
+             ie = BoxOfTop(autoconfig::kIE);
+             ieBefore = ie->GetValue();
+             ie->SetFocus();
+         }},
+        {[&] { return ie->HasFocus(); }, [&] { kvtest::PressKeyOnScreen(kReturn); }},
+        {[] { return WizardScript::TopIs(dlg::kSetupType); },
+         [&] {
+             ieAfter = ie->GetValue();
+             WizardScript::Click(setuptype::kCancel);
+         }},
+    });
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    std::set<int> reached;
+    for (const wxWindow* window : focused) {
+        if (window) reached.insert(window->GetId());
+    }
+    EXPECT_EQ(reached, (std::set<int>{welcome::kNext, welcome::kCancel}));
+    EXPECT_EQ(ieBefore, ieAfter) << "Enter on a box is Next, not a toggle";
+}
+
+// A page that a later one hid comes back, after Back from the keyboard,
+// with the keyboard on the control it had when it was left (here the
+// Custom box, clicked last): it came back on its Back, so the next Enter
+// went back once more.
+TEST_F(WizardPagesTest, PageShownAgainByBackHasTheKeyboardWhereItWasLeft) {
+    constexpr unsigned kReturn = 0xff0d;
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    int focusedOnReturn = 0;
+    Steps steps = ToProxyPage();
+    Append(steps, {
+        {[] { return WizardScript::TopIs(dlg::kProxy) && !WizardScript::ShownDialog(dlg::kSetupType); },
+         [] {
+             kvtest::MoveOnScreen(kvtest::OnScreen(*WizardScript::TopPage()).GetPosition() + wxPoint(300, 200));
+             WizardScript::TopPage()->FindWindow(proxy::kBack)->SetFocus();
+         }},
+        {[] { return WizardScript::TopPage()->FindWindow(proxy::kBack)->HasFocus(); },
+         [] { kvtest::PressKeyOnScreen(kReturn); }},
+        {[] { return WizardScript::TopIs(dlg::kSetupType) && wxWindow::FindFocus(); },
+         [&] {
+             focusedOnReturn = wxWindow::FindFocus()->GetId();
+             WizardScript::Click(setuptype::kCancel);
+         }},
+    });
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    EXPECT_EQ(focusedOnReturn, setuptype::kCustom);
 }
 
 TEST_F(WizardPagesTest, WelcomeCancelPostsTheQuitMessage) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,42 +198,94 @@ TEST_F(PanelOnScreenTest, EveryPageShowsAllOfItself) {
     EXPECT_GT(disabledFields_, 0);
 }
 
-// Tab walks the controls that take keys: the pictures and click zones are
-// statics, which the keyboard never lands on (it showed no mark there and
-// Space did nothing), and the picture buttons are reached.
-TEST_F(PanelOnScreenTest, TabWalksOnlyControlsThatTakeKeys) {
+// Tab walks every control that takes keys. The picture tabs, Apply, Close
+// and the click zones are buttons: the keyboard reaches them (without them
+// a keyboard user could neither apply nor leave the General page), while
+// the pictures that only show something are passed by. From the zones Tab
+// goes on into the sub-page of a container page; the container's frame
+// once kept it. On the cleaner page Tab went from the zones to the boxes
+// at the bottom and only then up into the sub-page beside the zones.
+TEST_F(PanelOnScreenTest, TabWalksEveryControlThatTakesKeys) {
     struct Page {
-        int tab;
-        std::vector<int> reached;
+        std::function<void()> open;
+        std::vector<int> reached;  // looked up in the window, then in the page shown
+        std::vector<std::pair<int, int>> next = {};  // Tab from the first goes to the second
+    };
+    const std::vector<int> mainButtons = {IDC_TAB_GENERAL, IDC_TAB_ADVANCED, IDC_TAB_PROXY, IDC_TAB_ACTIVITY,
+                                          IDC_TAB_HELP,    IDC_APPLY,        IDC_CLOSE};
+    const auto with = [&](std::vector<int> ids) {
+        ids.insert(ids.begin(), mainButtons.begin(), mainButtons.end());
+        return ids;
     };
     const Page pages[] = {
-        {IDC_TAB_GENERAL, {IDC_START_STOP, IDC_AUTO_CONFIG}},
-        {IDC_TAB_ADVANCED, {}},
-        {IDC_TAB_PROXY, {}},
-        {IDC_TAB_ACTIVITY, {}},
+        {[&] { Tab(IDC_TAB_GENERAL); }, with({IDC_START_STOP, IDC_AUTO_CONFIG})},
+        {[&] { Tab(IDC_TAB_ADVANCED); },
+         with({IDC_ZONE_PRIVACY, IDC_ZONE_FILTRATION, IDC_ZONE_CLEANING, IDC_IP_SHIELDING})},
+        {[&] { Zone(IDC_ZONE_FILTRATION); }, with({IDC_FLTR_ZONE_IN, IDC_FLTR_ZONE_OUT, IDC_IN_ENABLE})},
+        {[&] { Zone(IDC_ZONE_CLEANING); },
+         with({cleanerpage::IDC_ZONE_SYSTEM, cleanerpage::IDC_ZONE_BROWSER, cleanerpage::IDC_RUN_HISTORY,
+               cleanerpage::IDC_BROWSER_EXIT, cleanerpage::IDC_CLEAN_NOW}),
+         {{cleanerpage::IDC_ZONE_BROWSER, cleanerpage::IDC_RUN_HISTORY},
+          {cleanerpage::IDC_WINDOWS_START, cleanerpage::IDC_CLEAN_NOW}}},
+        {[&] { Tab(IDC_TAB_PROXY); }, with({IDC_ZONE_POOL, IDC_ZONE_HUNTER, IDC_ZONE_ANALYZER, IDC_HUNTER_SETTINGS})},
+        {[&] { Tab(IDC_TAB_ACTIVITY); }, with({IDC_ZONE_PROGRAMS, IDC_ZONE_CHAINS, IDC_ZONE_FILTER, IDC_PROG_LIST})},
     };
     for (const Page& page : pages) {
-        Tab(page.tab);
+        page.open();
+        std::vector<const wxWindow*> wanted;
+        for (const int id : page.reached) {
+            const wxWindow* found = main_->FindWindow(id);
+            ASSERT_NE(found, nullptr) << id;
+            wanted.push_back(found);
+        }
         // The window gets the keyboard from the pointer.
         kvtest::ClickOnScreen(kvtest::OnScreen(*main_).GetPosition() + wxPoint(300, 30));
         kvtest::PumpUi(100ms);
-        std::vector<int> focused;
-        for (int i = 0; i < 40; ++i) {
+        std::vector<const wxWindow*> focused;
+        for (int i = 0; i < 60; ++i) {
             kvtest::PressKeyOnScreen(0xff09);
             kvtest::PumpUi(30ms);
             const wxWindow* focus = wxWindow::FindFocus();
             if (!focus) continue;
-            focused.push_back(focus->GetId());
-            EXPECT_EQ(dynamic_cast<const CAnimatedGifStatic*>(focus), nullptr)
-                << "tab " << page.tab << ": picture " << focus->GetId() << " has the keyboard";
-            EXPECT_EQ(dynamic_cast<const CTransparentStatic*>(focus), nullptr)
-                << "tab " << page.tab << ": zone " << focus->GetId() << " has the keyboard";
+            focused.push_back(focus);
+            const auto* picture = dynamic_cast<const CAnimatedGifStatic*>(focus);
+            EXPECT_TRUE(!picture || picture->IsTabStop()) << "picture " << focus->GetId() << " has the keyboard";
+            const auto* zone = dynamic_cast<const CTransparentStatic*>(focus);
+            EXPECT_TRUE(!zone || zone->IsTabStop()) << "static " << focus->GetId() << " has the keyboard";
         }
-        EXPECT_FALSE(focused.empty()) << "tab " << page.tab;
-        for (const int id : page.reached) {
-            EXPECT_NE(std::find(focused.begin(), focused.end(), id), focused.end()) << "tab " << page.tab << ": " << id;
+        ASSERT_FALSE(focused.empty());
+        for (const wxWindow* window : wanted) {
+            EXPECT_NE(std::find(focused.begin(), focused.end(), window), focused.end())
+                << "page " << main_->GetCurrentPage()->GetId() << ": Tab never reached " << window->GetId();
+        }
+        for (const auto& [from, to] : page.next) {
+            const auto at = std::find(focused.begin(), focused.end(), main_->FindWindow(from));
+            ASSERT_TRUE(at != focused.end() && at + 1 != focused.end()) << from;
+            EXPECT_EQ(main_->FindWindow(to), *(at + 1)) << "Tab from " << from << " went to " << (*(at + 1))->GetId();
         }
     }
+}
+
+// Enter or Space on a picture tab or a click zone that has the keyboard
+// opens its page, as a click does.
+TEST_F(PanelOnScreenTest, EnterOrSpaceOnATabOrZoneOpensItsPage) {
+    Tab(IDC_TAB_GENERAL);
+    kvtest::ClickOnScreen(kvtest::OnScreen(*main_).GetPosition() + wxPoint(300, 30));
+    kvtest::PumpUi(100ms);
+    const auto focusBy = [&](const wxWindow* target) {
+        for (int i = 0; i < 60 && wxWindow::FindFocus() != target; ++i) {
+            kvtest::PressKeyOnScreen(0xff09);
+            kvtest::PumpUi(30ms);
+        }
+        return wxWindow::FindFocus() == target;
+    };
+    ASSERT_TRUE(focusBy(main_->FindWindow(IDC_TAB_ADVANCED)));
+    kvtest::PressKeyOnScreen(0xff0d);
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return main_->GetCurrentPage()->GetId() == IDD_ADVANCED; }, 2s));
+    ASSERT_TRUE(focusBy(main_->FindWindow(IDC_ZONE_FILTRATION)));
+    kvtest::PressKeyOnScreen(0x20);
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return main_->FindWindow(IDC_IN_ENABLE) != nullptr; }, 2s))
+        << "Space on the filtration zone";
 }
 
 // Escape is the cancel of every dialog a page opens, as in any dialog:
@@ -267,6 +320,87 @@ TEST_F(PanelOnScreenTest, EscapeCancelsEveryDialogAPageOpens) {
     kvtest::PumpUi(300ms);
     EXPECT_EQ(std::count(host_.log().begin(), host_.log().end(), "SetShuttingDown(true)"), 0);
     EXPECT_TRUE(kvtest::CXServer().Window(kvtest::XWindowOf(*main_)).viewable);
+}
+
+// Enter is the OK of every dialog a page opens, as in any dialog, from a
+// field, list or box that has the keyboard: it did nothing, so a keyboard
+// user could not confirm the hunter's settings or the integration choices.
+TEST_F(PanelOnScreenTest, EnterPressesTheOkOfEveryDialogAPageOpens) {
+    struct Case {
+        std::string name;
+        std::function<std::unique_ptr<CBaseModalDlg>()> make;
+        int focus;
+        int ok;
+    };
+    const std::vector<Case> cases = {
+        {"integration",
+         [&] {
+             auto dialog = std::make_unique<CAutoConfigDlg>(&host_);
+             EXPECT_TRUE(dialog->Create(IDD_AUTO_CONFIG, main_, {}, wxDefaultSize, wxBORDER_NONE));
+             return dialog;
+         },
+         IDC_AUTO_IE, IDC_AUTO_OK},
+        {"hunter settings",
+         [&] {
+             auto dialog = std::make_unique<CProxyAnalyzerAdvancedSettings>(&host_);
+             EXPECT_TRUE(dialog->Create(IDD_HUNTER_SETTINGS, main_, {}, wxDefaultSize, wxBORDER_NONE));
+             return dialog;
+         },
+         IDC_HS_DEFAULT, IDC_HS_OK},
+        {"ad servers",
+         [&] {
+             auto dialog = std::make_unique<CAdServerDlg>(&host_);
+             EXPECT_TRUE(dialog->Create(nullptr));
+             return dialog;
+         },
+         IDC_AD_ALLOWED, IDC_AD_OK},
+        {"add server",
+         [&] {
+             auto dialog = std::make_unique<CAddFltrSrvrDlg>(&host_);
+             dialog->SetServerName("ads.example.com");
+             EXPECT_TRUE(dialog->Create(main_));
+             return dialog;
+         },
+         IDC_SRVR_NAME, IDC_SRVR_OK},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<CBaseModalDlg> dialog = c.make();
+        ASSERT_TRUE(dialog);
+        wxWindow* focus = dialog->FindWindow(c.focus);
+        ASSERT_NE(focus, nullptr) << c.name;
+        wxWindow* ok = dialog->FindWindow(c.ok);
+        ASSERT_NE(ok, nullptr) << c.name;
+        // Seen first, on the button itself, whoever handles the press.
+        int okPresses = 0;
+        ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+            ++okPresses;
+            event.Skip();
+        });
+        int ticks = 0;
+        bool focused = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            ++ticks;
+            if (ticks == 15) {
+                const wxRect at = kvtest::OnScreen(*dialog);
+                kvtest::ClickOnScreen(at.GetPosition() + wxPoint(at.width / 2, 4));
+            } else if (ticks == 20) {
+                focus->SetFocus();
+            } else if (ticks == 25) {
+                focused = focus->HasFocus();
+                kvtest::PressKeyOnScreen(0xff0d);
+            } else if (ticks == 100) {
+                timer.Stop();
+                dialog->EndModal(kStillOpen);
+            }
+        });
+        timer.Start(20);
+        const int result = dialog->ShowModal();
+        timer.Stop();
+        EXPECT_TRUE(focused) << c.name << ": control " << c.focus << " took the keyboard";
+        EXPECT_EQ(1, okPresses) << c.name;
+        EXPECT_NE(kStillOpen, result) << c.name;
+    }
 }
 
 TEST_F(PanelOnScreenTest, EveryDialogShowsAllOfItself) {
