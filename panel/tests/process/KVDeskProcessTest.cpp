@@ -262,53 +262,44 @@ TEST_F(KVDeskProcessTest, ThePanelTakesTheAutomationNameFromAWindowLessInstance)
     ExpectEveryProgramRestored();
 }
 
-// The panel's skin is light: under a user's dark theme its labels, boxes
-// and fields must look as they do under the toolkit's own theme, not as
-// light text on the light skin.
-TEST_F(KVDeskProcessTest, AUsersDarkThemeLeavesThePanelAsItLooks) {
-    const std::vector<std::uint8_t> blank = ScreenPixels();
-    ASSERT_FALSE(blank.empty()) << "the display cannot be read";
-    std::vector<std::vector<std::uint8_t>> shown;
-    for (const std::optional<std::string>& theme : {std::optional<std::string>(), std::optional<std::string>("Adwaita:dark")}) {
-        SCOPED_TRACE(theme.value_or("the toolkit's own theme"));
-        const auto panel = Start({}, {{"GTK_THEME", theme}});
-        ASSERT_TRUE(WaitFor([&] { return Accepts(port_) || !panel->Running(); })) << panel->Log();
-        ASSERT_TRUE(panel->Running()) << panel->Log();
-        shown.push_back(SettledScreen(blank));
-        panel->Signal(SIGTERM);
-        ASSERT_EQ(panel->WaitExit(20s), std::optional<int>(0)) << panel->Log();
-        ASSERT_TRUE(WaitFor([&] { return ScreenPixels() == blank; })) << "the panel's windows are gone";
-    }
-    // A caret may blink in one of them; a dark theme changes every label.
-    EXPECT_LT(DifferingPixels(shown[0], shown[1]), 100U);
-}
-
-// The panel's layouts are fixed in pixels beside its pictures: a larger
-// desktop font (and a text scale on top) must not reach its labels, or they
-// run over the fields and boxes beside them.
-TEST_F(KVDeskProcessTest, AUsersLargerFontLeavesThePanelAsItLooks) {
+// The panel's skin is light and its layouts are fixed in pixels beside its
+// pictures: a user's dark theme must not turn its labels light, nor a larger
+// desktop font (with a text scale on top) run them over the fields and boxes
+// beside them. Each look is compared with the panel under the toolkit's own
+// theme and font.
+TEST_F(KVDeskProcessTest, AUsersThemeOrFontLeavesThePanelAsItLooks) {
+    struct Look {
+        const char* name;
+        const char* settings;  // the user's gtk-3.0/settings.ini lines
+        std::map<std::string, std::optional<std::string>> environment;
+    };
+    const std::vector<Look> looks = {
+        {"the toolkit's own theme and font", "", {}},
+        {"a dark theme", "", {{"GTK_THEME", "Adwaita:dark"}}},
+        {"Sans 16 at a text scale of 1.5", "gtk-font-name = Sans 16\n", {{"GDK_DPI_SCALE", "1.5"}}},
+    };
     const std::vector<std::uint8_t> blank = ScreenPixels();
     ASSERT_FALSE(blank.empty()) << "the display cannot be read";
     const std::filesystem::path gtkFolder = root() / "home" / ".config" / "gtk-3.0";
-    std::vector<std::vector<std::uint8_t>> shown;
-    for (const bool large : {false, true}) {
-        SCOPED_TRACE(large ? "Sans 16 at a text scale of 1.5" : "the toolkit's own font");
-        std::filesystem::create_directories(gtkFolder);
-        {
-            std::ofstream ini(gtkFolder / "settings.ini", std::ios::trunc);
-            ini << "[Settings]\n";
-            if (large) ini << "gtk-font-name = Sans 16\n";
-        }
-        const auto panel = Start({}, {{"GDK_DPI_SCALE", large ? std::optional<std::string>("1.5") : std::nullopt}});
+    std::filesystem::create_directories(gtkFolder);
+    std::vector<std::uint8_t> plain;
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        std::ofstream(gtkFolder / "settings.ini", std::ios::trunc) << "[Settings]\n" << look.settings;
+        const auto panel = Start({}, look.environment);
         ASSERT_TRUE(WaitFor([&] { return Accepts(port_) || !panel->Running(); })) << panel->Log();
         ASSERT_TRUE(panel->Running()) << panel->Log();
-        shown.push_back(SettledScreen(blank));
+        const std::vector<std::uint8_t> shown = SettledScreen(blank);
         panel->Signal(SIGTERM);
         ASSERT_EQ(panel->WaitExit(20s), std::optional<int>(0)) << panel->Log();
         ASSERT_TRUE(WaitFor([&] { return ScreenPixels() == blank; })) << "the panel's windows are gone";
+        // A caret may blink; a dark theme or a larger font changes every label.
+        if (plain.empty()) {
+            plain = shown;
+        } else {
+            EXPECT_LT(DifferingPixels(plain, shown), 100U);
+        }
     }
-    // A caret may blink in one of them; a larger font moves every label.
-    EXPECT_LT(DifferingPixels(shown[0], shown[1]), 100U);
 }
 
 TEST_F(KVDeskProcessTest, WithoutASessionBusThePanelRunsAndSaysSoOnce) {
