@@ -200,12 +200,15 @@ platform::DWORD CHunterThread::Run() {
     std::error_code error;
     std::filesystem::create_directories(m_WorkingFolder, error);
 
+    bool complete = false;
     try {
         if (!m_Config.m_ProxyConfig.getShouldStop()) Crawl(source, 0);
+        complete = !m_Config.m_ProxyConfig.getShouldStop();
     } catch (long) {
         // A stop ended the crawl; the hunt ends as after a full one.
     }
     m_Downloads.Init();
+    if (complete) RemoveUnvisitedPageFiles();
 
     m_Config.m_ProxyConfig.SendEndProcessMsg();
     m_Config.m_ProxyConfig.DetachWindow();
@@ -266,6 +269,22 @@ void CHunterThread::CheckStopFlag() {
 }
 
 void CHunterThread::AddToLog(const std::string& text) { m_Config.m_ProxyConfig.AddToLog(text.c_str()); }
+
+bool CHunterThread::IsPageFileName(const std::string& name) {
+    // The names setLocalFileName gives web addresses.
+    return BeginsWith(name, "http___") || BeginsWith(name, "https___") || BeginsWith(name, "ftp___");
+}
+
+void CHunterThread::RemoveUnvisitedPageFiles() {
+    // Addresses that change with every visit (session ids, time stamps in
+    // links) would otherwise leave a new file behind on every hunt.
+    for (const platform::FindData& found : platform::FindFiles(m_WorkingFolder, "*")) {
+        if (found.IsDirectory() || found.IsLink() || !IsPageFileName(found.name)) continue;
+        const std::string path = (std::filesystem::path(m_WorkingFolder) / found.name).string();
+        std::error_code error;
+        if (!m_Visited.count(path)) std::filesystem::remove(path, error);
+    }
+}
 
 void CHunterThread::Crawl(const std::string& address, int level) {
     CheckStopFlag();

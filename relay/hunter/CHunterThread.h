@@ -104,6 +104,13 @@ private:
     std::vector<std::string> ExtractURLS(const CUrlNode& node);
     // Throws E_FAIL when a stop was asked for.
     void CheckStopFlag();
+    // Whether a file of the working folder is the page file of a web
+    // address.
+    static bool IsPageFileName(const std::string& name);
+    // After a hunt that was not stopped: deletes the page files of the
+    // working folder that the hunt did not reach. Its own pages stay, so a
+    // page whose download fails next time is still read from its file.
+    void RemoveUnvisitedPageFiles();
     void AddToLog(const std::string& text);
     // The settings copy the hunt runs with (defaults applied first when the
     // default flag is set).

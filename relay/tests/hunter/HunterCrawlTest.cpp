@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,45 @@ TEST_F(HunterCrawlTest, CrawlsDownToTheConfiguredDepth) {
     // Pages are kept in the program folder under names made of the address.
     EXPECT_TRUE(fs::exists(platform::ProgramFolder() /
                            ("http___127_0_0_1_" + base.substr(base.rfind(':') + 1) + "_a_html")));
+}
+
+// The names of the page files in the program folder.
+std::set<std::string> PageFiles() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(platform::ProgramFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("http___", 0) == 0) names.insert(name);
+    }
+    return names;
+}
+
+// A site whose links carry a session id names other pages on every visit:
+// the program folder keeps the pages of the last full hunt, not one more
+// file a hunt. A stopped hunt removes nothing; other files stay.
+TEST_F(HunterCrawlTest, KeepsThePageFilesOfTheLastFullHuntOnly) {
+    const std::string base = Serve({{"next.html", Page("55.5.5.5:8005", {})}});
+    kvtest::WriteFile(platform::ProgramFolder() / "notes.txt", "kept");
+    const std::string prefix = "http___127_0_0_1_" + base.substr(base.rfind(':') + 1) + "_";
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("hunt " + std::to_string(round));
+        const std::string n = std::to_string(round);
+        kvtest::WriteFile(OriginFolder() / ("list" + n + ".html"), Page("", {base + "/next.html?sid=" + n}));
+        Configure(eUserURL, base + "/list" + n + ".html", 1);
+        Hunt();
+        EXPECT_EQ(PageFiles(), (std::set<std::string>{prefix + "list" + n + "_html", prefix + "next_html_sid=" + n}));
+    }
+    EXPECT_TRUE(fs::exists(platform::ProgramFolder() / "notes.txt"));
+    EXPECT_TRUE(fs::exists(DatabasePath()));
+
+    // A hunt stopped during its first download keeps the files it did not
+    // reach.
+    const std::set<std::string> before = PageFiles();
+    kvtest::FakeUpstream silent(kvtest::FakeScript().ExpectUntil("\r\n\r\n").Silence(20s));
+    Configure(eUserURL, "http://" + silent.Address() + "/wait.html", 1);
+    ASSERT_TRUE(hunter().Start());
+    ASSERT_TRUE(silent.WaitAccepted(1, 5000ms));
+    EXPECT_TRUE(hunter().Stop());
+    EXPECT_EQ(PageFiles(), before);
 }
 
 // The hunter runs inside the control panel, under the user's locale. Page
