@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "controls/PressKeys.h"
 #include "toolbar/BandMessages.h"
 #include "toolbar/BandPicture.h"
 
@@ -18,10 +19,11 @@ wxBitmap WithButtonFace(const wxImage& image) {
 }  // namespace
 
 bool CHoverButton::Create(wxWindow* parent, platform::HWND owner, int command, int left, int top, int right,
-                          int bottom, int controlId, int normal, int hover, int pressed, int disabled, bool sticky) {
+                          int bottom, int controlId, int normal, int hover, int pressed, int disabled, bool tabStop, bool sticky) {
     m_Owner = owner;
     m_nCommand = command;
     m_bSticky = sticky;
+    m_bTabStop = tabStop;
     m_nControlId = controlId;
     m_Pictures = {normal, hover, pressed, disabled};
     for (std::size_t i = 0; i < m_Pictures.size(); ++i) {
@@ -40,6 +42,7 @@ bool CHoverButton::Create(wxWindow* parent, platform::HWND owner, int command, i
     Bind(wxEVT_LEAVE_WINDOW, &CHoverButton::OnLeave, this);
     Bind(wxEVT_LEFT_DOWN, &CHoverButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CHoverButton::OnLeftUp, this);
+    Bind(wxEVT_KEY_DOWN, &CHoverButton::OnKeyDown, this);
     return true;
 }
 
@@ -85,11 +88,23 @@ void CHoverButton::OnLeftDown(wxMouseEvent& event) {
 void CHoverButton::OnLeftUp(wxMouseEvent& event) {
     m_bPressed = false;
     Refresh();
+    Click();
+    event.Skip();
+}
+
+void CHoverButton::OnKeyDown(wxKeyEvent& event) {
+    if (!m_bTabStop || !IsPressKey(event) || !IsEnabled()) {
+        event.Skip();
+        return;
+    }
+    Click();
+}
+
+void CHoverButton::Click() {
     platform::PostMessage(m_Owner, WM_BAND_BUTTON, static_cast<platform::WPARAM>(m_nCommand), 0);
     if (wxWindow* parent = GetParent()) {
         wxCommandEvent command(wxEVT_BUTTON, m_nControlId);
         command.SetEventObject(this);
         wxPostEvent(parent, command);
     }
-    event.Skip();
 }

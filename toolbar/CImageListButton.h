@@ -21,6 +21,9 @@ public:
     int NormalPicture() const { return m_Pictures[0]; }
     int ControlId() const { return m_nControlId; }
 
+    // Icons and animations only show: the keyboard passes them by.
+    bool AcceptsFocus() const override { return false; }
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);

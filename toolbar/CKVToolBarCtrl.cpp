@@ -86,8 +86,10 @@ bool CKVToolBarCtrl::CreateItems(const wxRect& rect) {
             for (const auto& [id, pictures] : {std::pair{item.id, item.pictures}, std::pair{item.altId, item.altPictures}}) {
                 if (id == 0) continue;
                 auto* button = new CHoverButton;
+                // Separators only divide: the keyboard passes them by.
+                const bool tabStop = item.kind == ToolBarItemKind::HoverButton;
                 if (!button->Create(this, owner, item.command, item.x, item.y, right, bottom, id, pictures[0],
-                                    pictures[1], pictures[2], pictures[3])) {
+                                    pictures[1], pictures[2], pictures[3], tabStop)) {
                     button->Destroy();
                     return false;
                 }
@@ -141,10 +143,14 @@ void CKVToolBarCtrl::ShowPair(int shownId, int hiddenId) {
     CHoverButton* hidden = HoverButton(hiddenId);
     // Switches the toolbar does not offer have no buttons.
     if (!shown || !hidden) return;
+    // The look shown in the place of the one that has the keyboard takes
+    // it over, so a switch pressed from the keyboard keeps it.
+    const bool hadFocus = hidden->HasFocus();
     hidden->Hide();
     shown->Show();
     shown->Enable();
     hidden->Enable();
+    if (hadFocus) shown->SetFocus();
 }
 
 void CKVToolBarCtrl::OnLogo() {

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "FakeEngine.h"
 #include "GuiTest.h"
 #include "ScreenCheck.h"
+#include "RealInput.h"
 #include "Screenshot.h"
 #include "support/TempRoot.h"
 #include "toolbar/BandIds.h"
@@ -65,6 +67,19 @@ protected:
     void AcceptWithQueries() {
         ASSERT_TRUE(engine_.Accept());
         ASSERT_TRUE(tbtest::ReadsStateQueries(engine_));
+    }
+
+    // Up to n bytes of requests, with the UI running meanwhile (the buttons'
+    // posts reach the toolbar through the GUI thread's queue).
+    Bytes ReadWhilePumping(std::size_t n, std::chrono::milliseconds limit) {
+        Bytes got;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (got.size() < n && std::chrono::steady_clock::now() < end) {
+            kvtest::PumpUi(20ms);
+            const Bytes more = engine_.Read(n - got.size(), 20ms);
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        return got;
     }
 
     // Notices, then the UI runs until the toolbar shows what pred checks.
@@ -255,6 +270,87 @@ TEST_F(ToolBarGuiTest, BandHostShowsAllOfTheToolBarOnScreen) {
     ASSERT_TRUE(kvtest::WaitUntilDrawn(*host));
     EXPECT_TRUE(kvtest::IsLaidOutOnScreen(*host, {.minClientSize = {toolbar->GetBestSize().x, CToolBand::kHeight}}));
     kvtest::SaveScreenshot(*host, "bandhost-running");
+    delete host;
+    kvtest::PumpUi(20ms);
+}
+
+// BandHost from the keyboard alone: Tab goes round the buttons that do
+// something (not the separators, icons or animations), Space and Enter
+// press the one that has the keyboard, and when the engine's answer swaps
+// a switch's look the keyboard stays on that switch.
+TEST_F(ToolBarGuiTest, BandHostButtonsAreReachedByTabAndPressedBySpaceOrEnter) {
+    constexpr unsigned kTab = 0xff09;
+    constexpr unsigned kSpace = 0x20;
+    constexpr unsigned kReturn = 0xff0d;
+    constexpr unsigned kKeypadEnter = 0xff8d;
+    ASSERT_EQ(DllRegisterServer(), platform::S_OK);
+    std::string why;
+    std::unique_ptr<CToolBand> band = CreateRegisteredBand(why);
+    ASSERT_NE(band, nullptr) << why;
+    CToolBand* raw = band.get();
+    auto browser = std::make_shared<RecordingBrowser>();
+    auto* host = new CBandHostFrame(browser);
+    ASSERT_TRUE(host->HostBand(std::move(band)));
+    host->Show();
+    AcceptWithQueries();
+    wxWindow* window = nullptr;
+    ASSERT_EQ(raw->GetWindow(&window), platform::S_OK);
+    auto* toolbar = dynamic_cast<CKVToolBarCtrl*>(window);
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*host));
+    // Keys go to the window under the pointer; the label does nothing.
+    kvtest::ClickOnScreen(*toolbar->ReceivedLabel());
+    kvtest::PumpUi(100ms);
+
+    std::set<const wxWindow*> reached;
+    for (int i = 0; i < 12; ++i) {
+        kvtest::PressKeyOnScreen(kTab);
+        kvtest::PumpUi(30ms);
+        reached.insert(wxWindow::FindFocus());
+    }
+    const std::set<const wxWindow*> buttons{toolbar->HoverButton(kCmdLogo), toolbar->HoverButton(kEngineStart),
+                                            toolbar->HoverButton(kIncomingOff), toolbar->HoverButton(kOutgoingOff),
+                                            toolbar->HoverButton(kPrivacyOff)};
+    EXPECT_EQ(reached, buttons);
+
+    struct Press {
+        int id;
+        unsigned keysym;
+        Bytes request;
+    };
+    const Press kPresses[] = {{kIncomingOff, kSpace, {0, 6}},
+                              {kOutgoingOff, kReturn, {0, 4}},
+                              {kPrivacyOff, kKeypadEnter, {0, 8}},
+                              {kPrivacyOff, 0x61, {}}};
+    for (const Press& press : kPresses) {
+        CHoverButton* button = toolbar->HoverButton(press.id);
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] {
+            button->SetFocus();
+            return button->HasFocus();
+        }));
+        kvtest::PressKeyOnScreen(press.keysym);
+        EXPECT_EQ(ReadWhilePumping(2, press.request.empty() ? 300ms : 5000ms), press.request)
+            << press.id << " " << std::hex << press.keysym;
+    }
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] {
+        toolbar->HoverButton(kCmdLogo)->SetFocus();
+        return toolbar->HoverButton(kCmdLogo)->HasFocus();
+    }));
+    kvtest::PressKeyOnScreen(kReturn);
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return !browser->visited.empty(); }));
+
+    // The engine's answer shows the other look of the switch in the place
+    // of the one that had the keyboard; the keyboard moves with it.
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] {
+        toolbar->HoverButton(kIncomingOff)->SetFocus();
+        return toolbar->HoverButton(kIncomingOff)->HasFocus();
+    }));
+    ASSERT_TRUE(Notices({{13, 0, 0, 0, 0}, {13, 7, 0, 0, 0}},
+                        [&] { return toolbar->HoverButton(kIncomingOn)->IsShown(); }));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return toolbar->HoverButton(kIncomingOn)->HasFocus(); }))
+        << "the keyboard is on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : "nothing");
+    kvtest::PressKeyOnScreen(kSpace);
+    EXPECT_EQ(ReadWhilePumping(2, 5000ms), (Bytes{0, 7}));
     delete host;
     kvtest::PumpUi(20ms);
 }
