@@ -58,7 +58,14 @@ CWizPage::CWizPage(CWizardSession& session, int dialog, const SControlIds& ids,
     Bind(wxEVT_TIMER, &CWizPage::OnHideTimer, this);
     Bind(wxEVT_CHAR_HOOK, &CWizPage::OnCharHook, this);
     Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
-        if (event.GetWindow()) mLastFocus = event.GetWindow()->GetId();
+        if (event.GetWindow() && mFocusOnShow == wxID_NONE) mLastFocus = event.GetWindow()->GetId();
+        if (event.GetWindow() && event.GetWindow()->GetId() == mFocusOnShow) mFocusOnShow = wxID_NONE;
+        event.Skip();
+    });
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        if (event.GetActive() && mFocusOnShow != wxID_NONE) {
+            if (wxWindow* control = FindWindow(mFocusOnShow)) control->SetFocus();
+        }
         event.Skip();
     });
     Bind(wxEVT_LEFT_DOWN, &CWizPage::OnLeftDown, this);
@@ -96,7 +103,9 @@ void CWizPage::ShowPage() {
     wxTopLevelWindow::Show(true);
     Raise();
     wxWindow* last = mLastFocus == wxID_NONE ? nullptr : FindWindow(mLastFocus);
-    (last && last->IsEnabled() ? last : mNext)->SetFocus();
+    wxWindow* const control = last && last->IsEnabled() ? last : mNext;
+    mFocusOnShow = control->GetId();
+    control->SetFocus();
 }
 
 void CWizPage::HidePage() { wxTopLevelWindow::Show(false); }

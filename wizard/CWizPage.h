@@ -123,6 +123,9 @@ private:
     // The control that last had the keyboard, given it back when the page
     // is shown again.
     int mLastFocus = wxID_NONE;
+    // That control until it has the keyboard: the toolkit may hand the
+    // keyboard to the first control once the shown page is activated.
+    int mFocusOnShow = wxID_NONE;
 };
 
 template <typename Page>

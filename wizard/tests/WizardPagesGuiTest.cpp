@@ -252,21 +252,27 @@ TEST_F(WizardPagesTest, KeyboardAloneWalksThePagesAndEnterIsNext) {
     constexpr unsigned kTab = 0xff09;
     constexpr unsigned kReturn = 0xff0d;
     kvtest::MessageBoxRecorder yes(platform::IDYES);
-    std::vector<const wxWindow*> focused;
+    // The ids only: the welcome page's windows are gone once it is left.
+    std::set<int> reached;
+    const wxWindow* last = nullptr;
+    const auto noteFocus = [&] {
+        last = wxWindow::FindFocus();
+        if (last) reached.insert(last->GetId());
+    };
     wxCheckBox* ie = nullptr;
     bool ieBefore = false;
     bool ieAfter = false;
-    const auto focusMoved = [&] { return wxWindow::FindFocus() && wxWindow::FindFocus() != focused.back(); };
+    const auto focusMoved = [&] { return wxWindow::FindFocus() && wxWindow::FindFocus() != last; };
     Steps steps{{[] { return WizardScript::TopIs(dlg::kWelcome); },
                  [&] {
                      // The keys go to the window under the pointer.
                      kvtest::MoveOnScreen(kvtest::OnScreen(*WizardScript::TopPage()).GetPosition() + wxPoint(300, 200));
-                     focused.push_back(wxWindow::FindFocus());
+                     noteFocus();
                      kvtest::PressKeyOnScreen(kTab);
                  }}};
     for (int i = 0; i < 5; ++i) {
         steps.push_back({focusMoved, [&] {
-                             focused.push_back(wxWindow::FindFocus());
+                             noteFocus();
                              kvtest::PressKeyOnScreen(kTab);
                          }});
     }
@@ -288,10 +294,6 @@ TEST_F(WizardPagesTest, KeyboardAloneWalksThePagesAndEnterIsNext) {
          }},
     });
     EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
-    std::set<int> reached;
-    for (const wxWindow* window : focused) {
-        if (window) reached.insert(window->GetId());
-    }
     EXPECT_EQ(reached, (std::set<int>{welcome::kNext, welcome::kCancel}));
     EXPECT_EQ(ieBefore, ieAfter) << "Enter on a box is Next, not a toggle";
 }
@@ -313,13 +315,18 @@ TEST_F(WizardPagesTest, PageShownAgainByBackHasTheKeyboardWhereItWasLeft) {
          }},
         {[] { return WizardScript::TopPage()->FindWindow(proxy::kBack)->HasFocus(); },
          [] { kvtest::PressKeyOnScreen(kReturn); }},
-        {[] { return WizardScript::TopIs(dlg::kSetupType) && wxWindow::FindFocus(); },
+        // The toolkit may first give the keyboard to the page's first box
+        // when the page is activated; it must end on Custom.
+        {[] {
+             const wxWindow* focus = wxWindow::FindFocus();
+             return WizardScript::TopIs(dlg::kSetupType) && focus && focus->GetId() == setuptype::kCustom;
+         },
          [&] {
              focusedOnReturn = wxWindow::FindFocus()->GetId();
              WizardScript::Click(setuptype::kCancel);
          }},
     });
-    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult) << "the keyboard never came back to Custom";
     EXPECT_EQ(focusedOnReturn, setuptype::kCustom);
 }
 
