@@ -1,11 +1,11 @@
 #pragma once
 // Character classes, case folding and decimal texts that do not depend on
-// the process's locale. The GUI programs run under the user's locale (GTK
-// sets it at start-up) while names, stored values and wire bytes must read
-// and compare the same everywhere: under a Turkish locale the C library
-// folds 'I' to a dotless i (or not at all), and under many locales it writes
-// a decimal comma. Only the 26 ASCII letters have a case here; every other
-// byte is kept as it is.
+// the process's locale. Our programs keep the C locale, but a host that
+// loads our libraries may switch to the user's, while names, stored values
+// and wire bytes must read and compare the same everywhere: under a
+// Turkish locale the C library folds 'I' to a dotless i (or not at all),
+// and under many locales it writes a decimal comma. Only the 26 ASCII
+// letters have a case here; every other byte is kept as it is.
 
 #include <algorithm>
 #include <charconv>
