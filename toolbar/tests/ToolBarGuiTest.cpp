@@ -69,6 +69,28 @@ protected:
         ASSERT_TRUE(tbtest::ReadsStateQueries(engine_));
     }
 
+    // BandHost showing the registered band, its client connected to the
+    // test's engine. The test deletes the host.
+    struct HostedBand {
+        CBandHostFrame* host = nullptr;
+        CKVToolBarCtrl* toolbar = nullptr;
+    };
+    void HostRegisteredBand(std::shared_ptr<RecordingBrowser> browser, HostedBand& hosted) {
+        ASSERT_EQ(DllRegisterServer(), platform::S_OK);
+        std::string why;
+        std::unique_ptr<CToolBand> band = CreateRegisteredBand(why);
+        ASSERT_NE(band, nullptr) << why;
+        CToolBand* raw = band.get();
+        hosted.host = new CBandHostFrame(std::move(browser));
+        ASSERT_TRUE(hosted.host->HostBand(std::move(band)));
+        hosted.host->Show();
+        AcceptWithQueries();
+        wxWindow* window = nullptr;
+        ASSERT_EQ(raw->GetWindow(&window), platform::S_OK);
+        hosted.toolbar = dynamic_cast<CKVToolBarCtrl*>(window);
+        ASSERT_NE(hosted.toolbar, nullptr);
+    }
+
     // Up to n bytes of requests, with the UI running meanwhile (the buttons'
     // posts reach the toolbar through the GUI thread's queue).
     Bytes ReadWhilePumping(std::size_t n, std::chrono::milliseconds limit) {
@@ -250,19 +272,10 @@ TEST_F(ToolBarGuiTest, TotalsLabelsHoldTheWidestTotal) {
 // BandHost as the user sees it with the relay running and the largest
 // totals: every item shown whole, the window as wide as the toolbar.
 TEST_F(ToolBarGuiTest, BandHostShowsAllOfTheToolBarOnScreen) {
-    ASSERT_EQ(DllRegisterServer(), platform::S_OK);
-    std::string why;
-    std::unique_ptr<CToolBand> band = CreateRegisteredBand(why);
-    ASSERT_NE(band, nullptr) << why;
-    CToolBand* raw = band.get();
-    auto* host = new CBandHostFrame(std::make_shared<RecordingBrowser>());
-    ASSERT_TRUE(host->HostBand(std::move(band)));
-    host->Show();
-    AcceptWithQueries();
-    wxWindow* window = nullptr;
-    ASSERT_EQ(raw->GetWindow(&window), platform::S_OK);
-    auto* toolbar = dynamic_cast<CKVToolBarCtrl*>(window);
-    ASSERT_NE(toolbar, nullptr);
+    HostedBand hosted;
+    ASSERT_NO_FATAL_FAILURE(HostRegisteredBand(std::make_shared<RecordingBrowser>(), hosted));
+    auto* const host = hosted.host;
+    auto* const toolbar = hosted.toolbar;
     ASSERT_TRUE(Notices({{13, 0, 0, 0, 0}, {13, 7, 0, 0, 0}, {13, 5, 0, 0, 0}, {13, 9, 0, 0, 0},
                          {14, 0xFF, 0xFF, 0xFF, 0xFF}, {15, 1, 0, 0x10, 0}},
                         [&] { return toolbar->SentLabel()->GetLabel() == "1.0 MB"; }));
@@ -283,20 +296,11 @@ TEST_F(ToolBarGuiTest, BandHostButtonsAreReachedByTabAndPressedBySpaceOrEnter) {
     constexpr unsigned kSpace = 0x20;
     constexpr unsigned kReturn = 0xff0d;
     constexpr unsigned kKeypadEnter = 0xff8d;
-    ASSERT_EQ(DllRegisterServer(), platform::S_OK);
-    std::string why;
-    std::unique_ptr<CToolBand> band = CreateRegisteredBand(why);
-    ASSERT_NE(band, nullptr) << why;
-    CToolBand* raw = band.get();
     auto browser = std::make_shared<RecordingBrowser>();
-    auto* host = new CBandHostFrame(browser);
-    ASSERT_TRUE(host->HostBand(std::move(band)));
-    host->Show();
-    AcceptWithQueries();
-    wxWindow* window = nullptr;
-    ASSERT_EQ(raw->GetWindow(&window), platform::S_OK);
-    auto* toolbar = dynamic_cast<CKVToolBarCtrl*>(window);
-    ASSERT_NE(toolbar, nullptr);
+    HostedBand hosted;
+    ASSERT_NO_FATAL_FAILURE(HostRegisteredBand(browser, hosted));
+    auto* const host = hosted.host;
+    auto* const toolbar = hosted.toolbar;
     ASSERT_TRUE(kvtest::WaitUntilDrawn(*host));
     // Keys go to the window under the pointer; the label does nothing.
     kvtest::ClickOnScreen(*toolbar->ReceivedLabel());
