@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -14,6 +15,7 @@
 
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/NativeDialog.h"
 
 namespace wxboxes {
 
@@ -77,16 +79,37 @@ public:
     SOnScreen& operator=(const SOnScreen&) = delete;
 };
 
+// The dialogs on screen now, innermost last, for EndAll.
+std::vector<wxDialog*> gDialogs;
+
+// While it lives a dialog is on screen and EndAll can reach it.
+class SShown {
+public:
+    explicit SShown(wxDialog& dialog) : dialog_(dialog) { gDialogs.push_back(&dialog); }
+    ~SShown() { std::erase(gDialogs, &dialog_); }
+    SShown(const SShown&) = delete;
+    SShown& operator=(const SShown&) = delete;
+
+private:
+    wxDialog& dialog_;
+};
+
+// A wxID_ answer.
 int Answer(const std::string& text, const std::string& caption, platform::UINT type) {
+    long style = StyleOf(type);
+    // The toolkit's message box picks an icon when none is asked for.
+    if (!(style & wxICON_MASK)) style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
+    wxMessageDialog dialog(NewestShownWindow(), wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
     const SOnScreen onScreen;
-    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), StyleOf(type), NewestShownWindow());
+    const SShown shown(dialog);
+    return dialog.ShowModal();
 }
 
 int Show(const std::string& text, const std::string& caption, platform::UINT type) {
     switch (Answer(text, caption, type)) {
-    case wxYES: return platform::IDYES;
-    case wxNO: return platform::IDNO;
-    case wxCANCEL: return platform::IDCANCEL;
+    case wxID_YES: return platform::IDYES;
+    case wxID_NO: return platform::IDNO;
+    case wxID_CANCEL: return platform::IDCANCEL;
     default: return platform::IDOK;
     }
 }
@@ -125,6 +148,7 @@ std::optional<std::filesystem::path> AskForFile(const platform::FileDialogReques
                         style);
     const int answer = [&dialog] {
         const SOnScreen onScreen;
+        const SShown shown(dialog);
         return dialog.ShowModal();
     }();
     if (answer != wxID_OK) return std::nullopt;
@@ -132,6 +156,20 @@ std::optional<std::filesystem::path> AskForFile(const platform::FileDialogReques
 }
 
 }  // namespace
+
+bool EndAll() {
+    gWaiting.clear();
+    for (wxDialog* dialog : gDialogs) {
+        // The message box runs the toolkit's own loop, which only an answer
+        // ends; the file dialog runs ours.
+        if (dynamic_cast<wxMessageDialog*>(dialog) != nullptr) {
+            platform::DismissNativeDialog(dialog->GetHandle());
+        } else if (dialog->IsModal()) {
+            dialog->EndModal(wxID_CANCEL);
+        }
+    }
+    return !gDialogs.empty();
+}
 
 void Install() {
     // Only the GUI thread can ask the user; another thread's request is

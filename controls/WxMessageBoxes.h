@@ -16,4 +16,10 @@ namespace wxboxes {
 // Installs both handlers; the previous ones are dropped.
 void Install();
 
+// The program is on its way out: every box and file dialog on screen is
+// answered as cancelled (so the loops they run return) and the boxes still
+// waiting are dropped. GUI thread only. True when something was on screen:
+// its loop returns only once the caller's code has returned to it.
+bool EndAll();
+
 }  // namespace wxboxes

@@ -7,6 +7,7 @@
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CPictureImage.h"
 #include "controls/CToolTipCtrlEx.h"
+#include "controls/WxMessageBoxes.h"
 #include "kvres/DeskStrings.h"
 #include "panel/app/CEngineControl.h"
 #include "panel/automation/KavelinA.h"
@@ -390,10 +391,11 @@ void CMainDlg::OnCancel() {
 
 // A modal dialog opened over the window runs its loop inside the window's,
 // and ending the window from there would end only the innermost loop: the
-// window's would run on, hidden, for ever. So the dialogs are ended first
-// and the end comes again once their loops have returned.
+// window's would run on, hidden, for ever. So the dialogs (message boxes and
+// file dialogs too) are ended first and the end comes again once their
+// loops have returned.
 bool CMainDlg::EndDialogsAbove() {
-    bool ended = false;
+    bool ended = wxboxes::EndAll();
     for (wxWindow* window : wxTopLevelWindows) {
         auto* dialog = dynamic_cast<wxDialog*>(window);
         if (!dialog || dialog == this || !dialog->IsModal()) continue;
