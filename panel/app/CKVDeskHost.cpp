@@ -4,6 +4,7 @@
 #include "panel/app/CKVDeskModule.h"
 #include "panel/app/HostRules.h"
 #include "panel/main/CMainDlg.h"
+#include "platform/DisplayLoss.h"
 #include "platform/ExitSignals.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -41,13 +42,26 @@ int CKVDeskHost::InitInstance() {
 }
 
 int CKVDeskHost::ExitInstance() {
+    m_bExited = true;
     Stop();
     if (hostrules::CleansAtExit(GetEngine().EngineSettings())) StartDetached(hostrules::kCleanerProgram, {});
     if (m_bClassObjectsRegistered) RevokeClassObjects();
     if (m_pSession) m_pSession->ConfirmEnd();
     m_pSession.reset();
-    if (m_bWatchingEnd) platform::ExitSignals::Unwatch();
+    if (m_bWatchingEnd) {
+        platform::ExitSignals::Unwatch();
+        platform::DisplayLoss::Unwatch();
+    }
     m_bWatchingEnd = false;
+    return 0;
+}
+
+int CKVDeskHost::EndWithoutDisplay() {
+    if (GetMainWnd() != nullptr) {
+        Shutdown();
+        GetEngine().RestoreConfiguration();
+    }
+    if (!m_bExited) ExitInstance();
     return 0;
 }
 
@@ -64,6 +78,7 @@ void CKVDeskHost::WatchEndRequests() {
                                                         if (CMainDlg* main = GetMainWnd()) main->OnQueryEndSession();
                                                     },
                                                     [this] { EndOrderly(); }});
+    platform::DisplayLoss::Watch([this] { return EndWithoutDisplay(); });
 }
 
 int CKVDeskHost::InitInstanceCore() { return HandleCommandLine(); }

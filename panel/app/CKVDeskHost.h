@@ -37,6 +37,12 @@ public:
     // end or stop): the main window's exit road, or the end of the
     // window-less loop.
     void EndOrderly();
+    // The display went away (the session ended first, or the X server
+    // alone): no window can be used again, so the exit road runs without
+    // them (the engine stops, the client programs get their own settings
+    // back, then the exit) and returns the exit status. The process ends
+    // right after.
+    int EndWithoutDisplay();
 
     // CServerHost
     int InitInstanceCore() override;
@@ -48,9 +54,10 @@ public:
     void ShowHelp() override;
 
 protected:
-    // From here on the end requests take EndOrderly; the session's question
-    // whether it may end gives the browser its own settings back. Tests
-    // record the call instead.
+    // From here on the end requests take EndOrderly and the loss of the
+    // display EndWithoutDisplay; the session's question whether it may end
+    // gives the browser its own settings back. Tests record the call
+    // instead.
     virtual void WatchEndRequests();
     // Starts a program detached (the help viewer, the cleaner); tests
     // record the starts instead.
@@ -63,5 +70,6 @@ private:
     CMainDlg* m_pMainDlg = nullptr;
     bool m_bClassObjectsRegistered = false;
     bool m_bWatchingEnd = false;
+    bool m_bExited = false;
     std::unique_ptr<platform::SessionClient> m_pSession;
 };

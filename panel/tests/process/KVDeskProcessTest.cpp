@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +92,27 @@ std::vector<std::uint8_t> SettledScreen(const std::vector<std::uint8_t>& before)
         return settled;
     });
     return last;
+}
+
+// How many windows are shown on the screen now.
+std::size_t ShownWindows() {
+    std::size_t shown = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr)) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                xcb_get_window_attributes_reply_t* attributes =
+                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+                if (attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE) ++shown;
+                std::free(attributes);
+            }
+            std::free(tree);
+        }
+    }
+    xcb_disconnect(c);
+    return shown;
 }
 
 std::size_t DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
@@ -225,6 +247,85 @@ TEST_P(EndSignalTest, TheSignalTakesTheExitRoadAndEveryClientProgramGetsItsOwnSe
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest, testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A message box is the toolkit's own dialog with a loop of its own, which
+// the panel's windows cannot end: asked to end while one was open, the panel
+// waited for a click on it. The box here is the engine's: its port is taken.
+TEST_F(KVDeskProcessTest, TheSignalEndsThePanelWhileAMessageBoxIsOpen) {
+    const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(taken, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port_);
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(taken, 1), 0);
+
+    const std::size_t before = ShownWindows();
+    const auto panel = Start();
+    // The main window and the box over it.
+    ASSERT_TRUE(WaitFor([&] { return ShownWindows() >= before + 2 || !panel->Running(); })) << panel->Log();
+    ASSERT_TRUE(panel->Running()) << panel->Log();
+    panel->Signal(SIGTERM);
+    const std::optional<int> code = panel->WaitExit(20s);
+    ::close(taken);
+    ASSERT_TRUE(code.has_value()) << "the panel did not end";
+    EXPECT_EQ(*code, 0) << panel->Log();
+    ExpectEveryProgramRestored();
+}
+
+// A virtual display of the test's own, which the test can take away.
+class OwnDisplay {
+public:
+    explicit OwnDisplay(const std::filesystem::path& folder)
+        : server_("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {},
+                  folder / "xvfb.log") {
+        // The number comes on a line of its own, among the server's warnings.
+        WaitFor([&] {
+            std::istringstream log(server_.Log());
+            for (std::string line; std::getline(log, line) && !log.eof();) {
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+                    name_ = ":" + line;
+                    return true;
+                }
+            }
+            return !server_.Running();
+        });
+    }
+
+    // Empty when the server did not start.
+    const std::string& Name() const { return name_; }
+    void Kill() { server_.Signal(SIGKILL); }
+
+private:
+    ChildProgram server_;
+    std::string name_;
+};
+
+// When a session ends its display may go first, or the X server goes alone:
+// the toolkit then ends the program on the spot, and the panel left every
+// client program pointed at a relay that no longer listened.
+TEST_F(KVDeskProcessTest, LosingItsDisplayThePanelGivesEveryClientProgramItsOwnSettingsBack) {
+    OwnDisplay display(root());
+    ASSERT_FALSE(display.Name().empty()) << "no display of the test's own";
+    const auto panel = Start({}, {{"DISPLAY", display.Name()}});
+    ASSERT_TRUE(WaitFor([&] { return (Applied() && Accepts(port_)) || !panel->Running(); })) << panel->Log();
+    ASSERT_TRUE(panel->Running()) << panel->Log();
+
+    display.Kill();
+    const std::optional<int> code = panel->WaitExit(20s);
+    ASSERT_TRUE(code.has_value()) << "the panel did not end";
+    EXPECT_EQ(*code, 0) << panel->Log();
+    ExpectEveryProgramRestored();
+    EXPECT_FALSE(Accepts(port_)) << "the engine stopped";
+
+    const auto next = Start();
+    EXPECT_TRUE(WaitFor([&] { return (Applied() && Accepts(port_)) || !next->Running(); })) << next->Log();
+    next->Signal(SIGTERM);
+    EXPECT_EQ(next->WaitExit(20s), std::optional<int>(0)) << next->Log();
+    ExpectEveryProgramRestored();
+}
 
 // The panel starts the outside cleaner (at log-on, at its exit, from the
 // browser-close hook) and loads the hook library from its own folder: built
