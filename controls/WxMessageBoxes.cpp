@@ -157,18 +157,18 @@ std::optional<std::filesystem::path> AskForFile(const platform::FileDialogReques
 
 }  // namespace
 
-bool EndAll() {
+bool EndNewest() {
     gWaiting.clear();
-    for (wxDialog* dialog : gDialogs) {
-        // The message box runs the toolkit's own loop, which only an answer
-        // ends; the file dialog runs ours.
-        if (dynamic_cast<wxMessageDialog*>(dialog) != nullptr) {
-            platform::DismissNativeDialog(dialog->GetHandle());
-        } else if (dialog->IsModal()) {
-            dialog->EndModal(wxID_CANCEL);
-        }
+    if (gDialogs.empty()) return false;
+    wxDialog* dialog = gDialogs.back();
+    // The message box runs the toolkit's own loop, which only an answer
+    // ends; the file dialog runs ours.
+    if (dynamic_cast<wxMessageDialog*>(dialog) != nullptr) {
+        platform::DismissNativeDialog(dialog->GetHandle());
+    } else if (dialog->IsModal()) {
+        dialog->EndModal(wxID_CANCEL);
     }
-    return !gDialogs.empty();
+    return true;
 }
 
 void Install() {

@@ -16,10 +16,11 @@ namespace wxboxes {
 // Installs both handlers; the previous ones are dropped.
 void Install();
 
-// The program is on its way out: every box and file dialog on screen is
-// answered as cancelled (so the loops they run return) and the boxes still
-// waiting are dropped. GUI thread only. True when something was on screen:
-// its loop returns only once the caller's code has returned to it.
-bool EndAll();
+// The program is on its way out: the newest box or file dialog on screen is
+// answered as cancelled and the boxes still waiting are dropped. Its loop
+// returns only once the caller's code has returned to it, and a loop below
+// it can be ended only after that, so the caller comes back for the next
+// one. False when none was on screen. GUI thread only.
+bool EndNewest();
 
 }  // namespace wxboxes

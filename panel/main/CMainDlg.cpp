@@ -391,18 +391,20 @@ void CMainDlg::OnCancel() {
 
 // A modal dialog opened over the window runs its loop inside the window's,
 // and ending the window from there would end only the innermost loop: the
-// window's would run on, hidden, for ever. So the dialogs (message boxes and
-// file dialogs too) are ended first and the end comes again once their
-// loops have returned.
+// window's would run on, hidden, for ever. The same holds between dialogs
+// (a file dialog or a message box over a dialog). So the dialogs are ended
+// one at a time, the newest first (message boxes and file dialogs are
+// always above the rest), and the end comes again once its loop has
+// returned.
 bool CMainDlg::EndDialogsAbove() {
-    bool ended = wxboxes::EndAll();
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(window);
+    if (wxboxes::EndNewest()) return true;
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+        auto* dialog = dynamic_cast<wxDialog*>(*it);
         if (!dialog || dialog == this || !dialog->IsModal()) continue;
         dialog->EndModal(wxID_CANCEL);
-        ended = true;
+        return true;
     }
-    return ended;
+    return false;
 }
 
 void CMainDlg::OnExitTimer() {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "GuiTest.h"
+#include "controls/WxMessageBoxes.h"
+#include "platform/MessageBox.h"
 #include "TestHost.h"
 #include "panel/main/CMainDlg.h"
 #include "panel/main/PanelCommands.h"
@@ -146,32 +148,64 @@ TEST_F(ModalMainWindowTest, HiddenToTheTrayThePanelLivesOnUntilTheTrayExitEndsIt
     host.ExitInstance();
 }
 
-// An end request (a signal, the session's end) while a modal dialog is open
-// over the window (the integration dialog, a file dialog): the dialog goes
-// and the program ends. Ending the window from inside the dialog's loop
-// ended only that loop: the window's ran on hidden, the program never ended.
-TEST_F(ModalMainWindowTest, AnEndRequestUnderAnOpenDialogEndsTheDialogAndTheProgram) {
+// An end request (a signal, the session's end) while modal dialogs are open
+// over the window (the integration dialog, a file dialog over the hunter's
+// settings, a message box): the dialogs go and the program ends. Ending the
+// window from inside a dialog's loop ended only that loop: the window's ran
+// on hidden, the program never ended. Ending two nested dialogs at once
+// ended the inner loop twice and the outer one never.
+struct NestedDialogs {
+    const char* name;
+    int dialogs;   // wx dialogs, one over the other
+    bool boxOnTop; // a message box over the last of them
+};
+
+class EndUnderDialogsTest : public ModalMainWindowTest, public testing::WithParamInterface<NestedDialogs> {};
+
+TEST_P(EndUnderDialogsTest, AnEndRequestUnderOpenDialogsEndsThemAllAndTheProgram) {
+    const NestedDialogs nesting = GetParam();
+    const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler(nullptr);
+    wxboxes::Install();
     TestHost host;
     ModalScript run(host);
-    bool dialogEnded = false;
+    int dialogsEnded = 0;
+    bool boxEnded = false;
     bool endAsked = false;
-    // The script's timer waits inside the dialog's loop; a timer of the
-    // dialog's own asks for the end once the dialog is on the screen.
+    const auto askEnd = [&] {
+        if (endAsked) return;
+        endAsked = true;
+        host.GetMainWnd()->OnCancel();
+    };
+    // Each dialog opens the next (or the box) once it is on the screen; the
+    // innermost asks for the end.
+    std::function<void(wxWindow&, int)> open = [&](wxWindow& parent, int level) {
+        if (level == nesting.dialogs) {
+            // The box's loop is the toolkit's own: the timer still runs in it.
+            wxTimer end;
+            end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { askEnd(); });
+            end.StartOnce(300);
+            platform::MessageBox(nullptr, "a box", "Kavelin", platform::MB_OK);
+            boxEnded = true;
+            return;
+        }
+        wxDialog dialog(&parent, wxID_ANY, "dialog", wxDefaultPosition, wxSize(200, 150));
+        wxTimer next;
+        next.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!dialog.IsShownOnScreen()) return;
+            next.Stop();
+            if (level + 1 < nesting.dialogs || nesting.boxOnTop) {
+                open(dialog, level + 1);
+            } else {
+                askEnd();
+            }
+        });
+        next.Start(50);
+        dialog.ShowModal();
+        next.Stop();
+        ++dialogsEnded;
+    };
     const std::vector<ModalScript::Step> steps = {
-        {[&](CMainDlg& main) { return main.IsShown() && run.painted(); },
-         [&](CMainDlg& main) {
-             wxDialog dialog(&main, wxID_ANY, "integration", wxDefaultPosition, wxSize(200, 150));
-             wxTimer end;
-             end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-                 if (endAsked || !dialog.IsShownOnScreen()) return;
-                 endAsked = true;
-                 main.OnCancel();
-             });
-             end.Start(50);
-             dialog.ShowModal();
-             end.Stop();
-             dialogEnded = true;
-         }},
+        {[&](CMainDlg& main) { return main.IsShown() && run.painted(); }, [&](CMainDlg& main) { open(main, 0); }},
     };
     run.Start(steps);
     // Bounds a loop that would run on for ever.
@@ -185,13 +219,20 @@ TEST_F(ModalMainWindowTest, AnEndRequestUnderAnOpenDialogEndsTheDialogAndTheProg
 
     host.InitInstance();
     guard.Stop();
+    platform::SetMessageBoxHandler(previous);
     EXPECT_TRUE(endAsked);
-    EXPECT_TRUE(dialogEnded);
-    EXPECT_FALSE(stuck) << "the window's loop ran on after the end";
+    EXPECT_EQ(dialogsEnded, nesting.dialogs);
+    EXPECT_EQ(boxEnded, nesting.boxOnTop);
+    EXPECT_FALSE(stuck) << "a loop ran on after the end";
     EXPECT_EQ(host.GetMainWnd(), nullptr);
     const std::vector<std::string>& log = host.log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "RestoreConfiguration"), 1);
     host.ExitInstance();
 }
+
+INSTANTIATE_TEST_SUITE_P(Nestings, EndUnderDialogsTest,
+                         testing::Values(NestedDialogs{"OneDialog", 1, false}, NestedDialogs{"TwoDialogs", 2, false},
+                                         NestedDialogs{"ABox", 0, true}, NestedDialogs{"ABoxOverADialog", 1, true}),
+                         [](const testing::TestParamInfo<NestedDialogs>& info) { return info.param.name; });
 
 }  // namespace
