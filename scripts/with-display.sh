@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # with-display.sh COMMAND...
 # Runs COMMAND on a virtual display and a private session bus of its own,
-# then ends both. Every command gets the bus, so that the toolkit never
+# then ends both. KV_TEST_SCREEN sets the screen (default 1280x1024x24). Every command gets the bus, so that the toolkit never
 # autolaunches a desktop bus (and the accessibility bus with it) that
 # would outlive it. Listing test cases needs neither.
 set -euo pipefail
@@ -12,7 +12,7 @@ done
 
 work=$(mktemp -d)
 # Xvfb keeps none of the caller's output open: ctest waits for its pipe.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >"$work/xvfb.log" 2>&1 </dev/null &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 "${KV_TEST_SCREEN:-1280x1024x24}" 3>"$work/display" >"$work/xvfb.log" 2>&1 </dev/null &
 xvfb=$!
 end_display() {
   kill "$xvfb" 2>/dev/null || true

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include <wx/bitmap.h>
-#include <wx/display.h>
 #include <wx/region.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "controls/WindowPlacement.h"
 #include "platform/Resource.h"
 #include "wizard/CPictureImage.h"
 #include "wizard/DialogIds.h"
@@ -46,8 +46,11 @@ CWizHowDlg::CWizHowDlg(wxWindow* parent)
     for (wxWindow* child : GetChildren()) child->SetBackgroundColour(HowBackground());
     mFullSize = wxSize(std::max(picture.GetWidth(), text->GetBestSize().x) + 2 * kMargin,
                        kMargin + picture.GetHeight() + 8 + text->GetBestSize().y + kMargin);
-    const wxRect desktop = wxDisplay(static_cast<unsigned>(0)).GetClientArea();
-    mModel.emplace(mFullSize.x, mFullSize.y, desktop.width, desktop.height);
+    // The desktop the picture is centred on is the screen that holds the
+    // wizard: the first screen may be another one, away from the page that
+    // waits for the picture to end.
+    const wxRect desktop = parent ? placement::ScreenHolding(*parent) : wxRect();
+    mModel.emplace(mFullSize.x, mFullSize.y, CWizHowModel::SRect{desktop.x, desktop.y, desktop.width, desktop.height});
     const CWizHowModel::SRect region = mModel->Region();
     SetShape(wxRegion(region.x, region.y, region.width, region.height));
     const CWizHowModel::SRect start = mModel->Start();

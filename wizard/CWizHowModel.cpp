@@ -4,11 +4,11 @@
 
 namespace wizard {
 
-CWizHowModel::CWizHowModel(int fullWidth, int fullHeight, int desktopWidth, int desktopHeight)
-    : fullWidth_(fullWidth), fullHeight_(fullHeight), desktopWidth_(desktopWidth), desktopHeight_(desktopHeight) {}
+CWizHowModel::CWizHowModel(int fullWidth, int fullHeight, const SRect& desktop)
+    : fullWidth_(fullWidth), fullHeight_(fullHeight), desktop_(desktop) {}
 
 CWizHowModel::SRect CWizHowModel::Centred(int width, int height) const {
-    return {(desktopWidth_ - width) / 2, (desktopHeight_ - height) / 2, width, height};
+    return {desktop_.x + (desktop_.width - width) / 2, desktop_.y + (desktop_.height - height) / 2, width, height};
 }
 
 CWizHowModel::SRect CWizHowModel::Region() const {

@@ -1,6 +1,6 @@
 #pragma once
 // The growth of the How picture (dialog 203): from nothing to its full size,
-// centred on the desktop, by a width step of 2 and a height step of 4 per
+// centred on the desktop (the screen that holds the wizard), by a width step of 2 and a height step of 4 per
 // tick. A step ends once the size taken before a tick has reached its full
 // value; the growth ends with the width. No side grows past its full size.
 // Its window region, fixed at the full size, cuts 14 pixels away left and
@@ -17,7 +17,8 @@ public:
         int height;
     };
 
-    CWizHowModel(int fullWidth, int fullHeight, int desktopWidth, int desktopHeight);
+    // desktop: where the screen's work area lies on the whole desktop.
+    CWizHowModel(int fullWidth, int fullHeight, const SRect& desktop);
 
     // The window's place at start: centred, size zero.
     SRect Start() const;
@@ -33,8 +34,7 @@ private:
 
     int fullWidth_;
     int fullHeight_;
-    int desktopWidth_;
-    int desktopHeight_;
+    SRect desktop_;
     int widthStep_ = 2;
     int heightStep_ = 4;
     bool running_ = true;

@@ -7,6 +7,7 @@
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CPictureImage.h"
 #include "controls/CToolTipCtrlEx.h"
+#include "controls/WindowPlacement.h"
 #include "controls/WxMessageBoxes.h"
 #include "kvres/DeskStrings.h"
 #include "panel/app/CEngineControl.h"
@@ -433,6 +434,7 @@ void CMainDlg::DestroyWindow() {
 
 bool CMainDlg::Show(bool show) {
     if (!show && IsModal()) return wxTopLevelWindow::Show(false);
+    if (show) placement::KeepOnScreen(*this);
     return CAppNotifier::Show(show);
 }
 

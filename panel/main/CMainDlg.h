@@ -65,7 +65,8 @@ public:
     bool Destroy() override;
     // Hiding keeps the modal loop running: the toolkit would end a modal
     // dialog that is hidden, and hiding to the tray must not end the panel
-    // (only the exit road ends its modal loop).
+    // (only the exit road ends its modal loop). Shown again, it comes onto
+    // a screen the display has now: the one it was hidden on may be gone.
     bool Show(bool show = true) override;
     // The end of the user's session: the system browser gets its own
     // settings back; the engine goes on. True: the session may end.

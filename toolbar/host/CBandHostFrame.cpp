@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "controls/WindowPlacement.h"
 #include "platform/Process.h"
 #include "toolbar/BandIds.h"
 #include "toolbar/CToolBand.h"
@@ -61,6 +62,16 @@ bool CBandHostFrame::HostBand(std::unique_ptr<CToolBand> band) {
     m_pBandArea->SetMinSize(area);
     m_pBand->ShowDW(true);
     Fit();
+    // On a screen narrower than the toolbar (640 pixels) the window ran past
+    // the right edge, its caption's buttons with it. It opens no wider than
+    // the screen's work area and shows what fits, as a narrow browser does.
+    const wxRect screen = placement::ScreenHolding(*this);
+    if (!screen.IsEmpty() && GetSize().x > screen.width) {
+        const int frame = GetSize().x - GetClientSize().x;
+        area.x = std::max<int>(CToolBand::kMinWidth, screen.width - frame);
+        m_pBandArea->SetMinSize(area);
+        Fit();
+    }
     return true;
 }
 

@@ -2,12 +2,15 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "CXServer.h"
+#include "ControlLayout.h"
 #include "FakeEngine.h"
 #include "GuiTest.h"
 #include "ScreenCheck.h"
@@ -283,6 +286,26 @@ TEST_F(ToolBarGuiTest, BandHostShowsAllOfTheToolBarOnScreen) {
     ASSERT_TRUE(kvtest::WaitUntilDrawn(*host));
     EXPECT_TRUE(kvtest::IsLaidOutOnScreen(*host, {.minClientSize = {toolbar->GetBestSize().x, CToolBand::kHeight}}));
     kvtest::SaveScreenshot(*host, "bandhost-running");
+    delete host;
+    kvtest::PumpUi(20ms);
+}
+
+// BandHost on whatever screen it meets (the tests run this on a 640x480
+// one too): its window lies wholly on the screen, caption and all, and the
+// toolbar fills it from the left.
+TEST_F(ToolBarGuiTest, BandHostWindowLiesWhollyOnTheScreen) {
+    HostedBand hosted;
+    ASSERT_NO_FATAL_FAILURE(HostRegisteredBand(std::make_shared<RecordingBrowser>(), hosted));
+    auto* const host = hosted.host;
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*host));
+    const kvtest::SScreenRect screen{0, 0, wxGetDisplaySize().x, wxGetDisplaySize().y};
+    const kvtest::SScreenRect shown = kvtest::CXServer().Window(kvtest::ReadLayout(*host).xWindow).onRoot;
+    EXPECT_TRUE(screen.Contains(shown)) << "shown at " << shown.ToString() << " on the screen " << screen.ToString();
+    EXPECT_GE(shown.width, std::min(screen.width, hosted.toolbar->GetBestSize().x));
+    EXPECT_EQ(hosted.toolbar->GetScreenPosition().x, host->GetSiteWindow()->GetScreenPosition().x);
+    // The pictures come with the next paints; the screenshot is for a look.
+    kvtest::PumpUi(300ms);
+    kvtest::SaveScreenshot(*host, "bandhost");
     delete host;
     kvtest::PumpUi(20ms);
 }

@@ -394,7 +394,7 @@ TEST_F(CustomPageModelsTest, BrowserRunNowCleansTheSystemBrowsersCookies) {
 }
 
 TEST_F(CustomPageModelsTest, HowPictureGrowsCentredToItsFullSizeAndStopsWithTheWidth) {
-    CWizHowModel how(10, 9, 100, 50);
+    CWizHowModel how(10, 9, {0, 0, 100, 50});
     CWizHowModel::SRect at = how.Start();
     EXPECT_EQ(at.x, 50);
     EXPECT_EQ(at.width, 0);
@@ -408,8 +408,23 @@ TEST_F(CustomPageModelsTest, HowPictureGrowsCentredToItsFullSizeAndStopsWithTheW
     const std::vector<std::pair<int, int>> expected{{2, 4}, {4, 8}, {6, 9}, {8, 9}, {10, 9}, {10, 9}};
     EXPECT_EQ(sizes, expected) << "the height stops at its full size; the width ends the growth";
     EXPECT_FALSE(how.Running());
-    const CWizHowModel::SRect region = CWizHowModel(448, 290, 1280, 1024).Region();
+    const CWizHowModel::SRect region = CWizHowModel(448, 290, {0, 0, 1280, 1024}).Region();
     EXPECT_EQ(std::tuple(region.x, region.y, region.width, region.height), std::tuple(14, 14, 424, 271));
+}
+
+// The wizard on a second screen, right of a first one 1024 wide: the
+// picture grows over the wizard, not on the first screen.
+TEST_F(CustomPageModelsTest, HowPictureGrowsCentredOnTheScreenThatHoldsTheWizard) {
+    const CWizHowModel::SRect screen{1024, 40, 1280, 984};
+    CWizHowModel how(10, 9, screen);
+    CWizHowModel::SRect at = how.Start();
+    EXPECT_EQ(std::tuple(at.x, at.y), std::tuple(1024 + 640, 40 + 492));
+    for (int tick = 0; tick < 20 && how.Running(); ++tick) {
+        at = how.Tick(at.width, at.height);
+        EXPECT_EQ(at.x, screen.x + (screen.width - at.width) / 2);
+        EXPECT_EQ(at.y, screen.y + (screen.height - at.height) / 2);
+    }
+    EXPECT_FALSE(how.Running());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "CXServer.h"
+#include "ControlLayout.h"
 #include "FakePage.h"
 #include "GuiTest.h"
 #include "MainDlgTest.h"
@@ -12,6 +14,7 @@
 #include "panel/main/CMainDlg.h"
 #include "panel/main/MainDlgIds.h"
 #include "panel/tray/CSystemTray.h"
+#include "panel/tray/CTrayModel.h"
 #include "relay/engine/EngineMessages.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempRoot.h"
@@ -184,6 +187,45 @@ TEST_F(MainWindowTest, CaptionStripHidesToTheTrayAndExits) {
     EXPECT_EQ(Count(host_.log(), "SetShuttingDown(true)"), 1);
     EXPECT_EQ(Count(host_.log(), "RestoreConfiguration"), 0) << "restored 200 ms later";
     EXPECT_TRUE(kvtest::PumpUiUntil([&] { return Count(host_.log(), "RestoreConfiguration") == 1; }, 2s));
+}
+
+// The window hidden to the tray keeps its place; by the time the user
+// brings it back, the screen it was on may be gone (a second monitor
+// unplugged) or smaller. It comes back wholly on the screen the display
+// has, moved no further than it takes; a place still on it is kept.
+TEST_F(MainWindowTest, ShownFromTheTrayComesBackWhollyOnTheScreen) {
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::ReadLayout(*dialog_).xWindow != 0; }));
+    const std::uint32_t window = kvtest::ReadLayout(*dialog_).xWindow;
+    const auto viewable = [&] { return kvtest::CXServer().Window(window).viewable; };
+    ASSERT_TRUE(kvtest::PumpUiUntil(viewable));
+    const kvtest::SScreenRect screen{0, 0, wxGetDisplaySize().x, wxGetDisplaySize().y};
+    const wxSize size = dialog_->GetSize();
+    const int right = screen.width - size.x;
+    const int bottom = screen.height - size.y;
+    struct SCase {
+        const char* where;
+        wxPoint hiddenAt;
+        wxPoint shownAt;
+    };
+    const SCase cases[] = {
+        {"on a screen right of and below this one", {screen.width + 300, screen.height + 200}, {right, bottom}},
+        {"above and left of the screen", {-size.x - 100, -size.y - 100}, {0, 0}},
+        {"across the bottom right corner", {right + 200, bottom + 150}, {right, bottom}},
+        {"across the left edge", {-100, 40}, {0, 40}},
+        {"wholly on the screen", {30, 40}, {30, 40}},
+    };
+    for (const SCase& c : cases) {
+        PressAt(520, 10);
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] { return !viewable(); })) << c.where;
+        dialog_->Move(c.hiddenAt);
+        kvtest::PumpUi(20ms);
+        EXPECT_EQ(1, host_.GetTray().OnTrayNotification(IDR_TRAY_RUNNING, CTrayModel::WM_LBUTTONDBLCLK));
+        ASSERT_TRUE(kvtest::PumpUiUntil(viewable)) << c.where;
+        const kvtest::SScreenRect expected{c.shownAt.x, c.shownAt.y, size.x, size.y};
+        EXPECT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::CXServer().Window(window).onRoot.ToString() == expected.ToString(); }, 2s))
+            << c.where << ": shown at " << kvtest::CXServer().Window(window).onRoot.ToString() << ", not at "
+            << expected.ToString() << " on the screen " << screen.ToString();
+    }
 }
 
 // A user who presses on a picture, changes their mind and lets go
