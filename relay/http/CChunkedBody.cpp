@@ -54,6 +54,10 @@ bool CChunkedBody::CollectLine(std::string_view& input, std::size_t limit) {
     return lf != nullptr;
 }
 
+bool CChunkedBody::LineEndAllowed() const {
+    return m_LineEnds == eLineEnds::CrLfOrLf || (m_Line.size() >= 2 && m_Line[m_Line.size() - 2] == '\r');
+}
+
 bool CChunkedBody::ParseSizeLine() {
     const std::string_view line = Bare(m_Line);
     std::size_t i = 0;
@@ -84,7 +88,7 @@ CChunkedBody::Step CChunkedBody::Next(std::string_view& input) {
                 if (m_Line.size() > kMaxLine) return Fail();
                 return {};
             }
-            if (m_Line.size() > kMaxLine || !ParseSizeLine()) return Fail();
+            if (m_Line.size() > kMaxLine || !LineEndAllowed() || !ParseSizeLine()) return Fail();
             m_Line.clear();
             m_State = m_Left == 0 ? eState::Trailer : eState::Data;
             break;
@@ -105,7 +109,7 @@ CChunkedBody::Step CChunkedBody::Next(std::string_view& input) {
                 input.remove_prefix(1);
                 break;
             }
-            if (input[0] != '\n') return Fail();
+            if (input[0] != '\n' || (m_LineEnds == eLineEnds::CrLfOnly && m_Line.empty())) return Fail();
             input.remove_prefix(1);
             m_Line.clear();
             m_State = eState::SizeLine;
@@ -116,7 +120,7 @@ CChunkedBody::Step CChunkedBody::Next(std::string_view& input) {
                 if (m_Trailer.size() + m_Line.size() > kMaxTrailer) return Fail();
                 return {};
             }
-            if (std::any_of(Bare(m_Line).begin(), Bare(m_Line).end(), IsControl)) return Fail();
+            if (!LineEndAllowed() || std::any_of(Bare(m_Line).begin(), Bare(m_Line).end(), IsControl)) return Fail();
             if (Bare(m_Line).empty()) {
                 m_Line.clear();
                 m_State = eState::Done;

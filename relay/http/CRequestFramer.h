@@ -55,7 +55,7 @@ private:
     CHeadCollector m_Head{kMaxHead};
     // The head last collected, as it goes on.
     std::string m_Canonical;
-    CChunkedBody m_Chunks;
+    CChunkedBody m_Chunks{CChunkedBody::eLineEnds::CrLfOnly};
     eState m_State = eState::Head;
     std::uint64_t m_Left = 0;
     eFailure m_Failure = eFailure::None;

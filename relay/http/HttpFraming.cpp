@@ -32,6 +32,25 @@ bool IsTokenChar(char c) {
     return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
+// A method, a target and an HTTP version, one blank between them: the
+// method decides how the answer is framed, so no reader may split the line
+// otherwise.
+bool IsRequestLine(std::string_view line) {
+    const std::size_t methodEnd = line.find(' ');
+    if (methodEnd == std::string_view::npos || methodEnd == 0 ||
+        !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(methodEnd), IsTokenChar)) {
+        return false;
+    }
+    const std::size_t targetEnd = line.find(' ', methodEnd + 1);
+    if (targetEnd == std::string_view::npos || targetEnd == methodEnd + 1 || line.find('\t') != std::string_view::npos) {
+        return false;
+    }
+    const std::string_view version = line.substr(targetEnd + 1);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return version.size() == 8 && version.substr(0, 5) == "HTTP/" && digit(version[5]) && version[6] == '.' &&
+           digit(version[7]);
+}
+
 // One line of a head: its bytes without the line end, and the line end.
 struct HeadLine {
     std::string_view text;
@@ -139,6 +158,7 @@ std::optional<std::string> CanonicalRequestHead(std::string_view head) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i].text;
         if (std::any_of(line.begin(), line.end(), IsControl)) return std::nullopt;
+        if (i == 0 && !IsRequestLine(line)) return std::nullopt;
         if (i > 0 && !line.empty()) {
             const std::size_t colon = line.find(':');
             if (colon == std::string_view::npos || colon == 0 ||

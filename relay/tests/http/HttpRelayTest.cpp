@@ -613,6 +613,7 @@ TEST_P(AmbiguousMessageTest, RequestsGoOnInTheOneReadingOrAreRefused) {
         {"chunk size of 17 digits", "Transfer-Encoding: chunked\r\n", "00000000000000005\r\nhello\r\n0\r\n\r\n", ""},
         {"chunk size that overflows", "Transfer-Encoding: chunked\r\n", "10000000000000005\r\nhello\r\n0\r\n\r\n", ""},
         {"chunk extension with a lone CR", "Transfer-Encoding: chunked\r\n", "5;a\rb\r\nhello\r\n0\r\n\r\n", ""},
+        {"chunk size line with a bare LF", "Transfer-Encoding: chunked\r\n", "5\nhello\r\n0\r\n\r\n", ""},
         {"lengths that agree", "Content-Length: 5\r\ncontent-length: 5\r\n", "hello", "Content-Length: 5\r\n"},
         {"length list that agrees", "Content-Length: 5, 5\r\n", "hello", "Content-Length: 5\r\n"},
         {"length with leading zeros", "Content-Length: 0005\r\n", "hello", "Content-Length: 5\r\n"},

@@ -135,6 +135,13 @@ TEST(RequestFramerTest, RefusesBodiesItCannotFrame) {
         {"other control byte in a value", "GET / HTTP/1.1\r\nX: a\x0b" "b\r\n\r\n"},
         {"field line without a colon", "GET / HTTP/1.1\r\nTransfer-Encoding chunked\r\n\r\n"},
         {"chunked coding in HTTP/1.0", "POST / HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+        {"chunk size line ended by a bare LF", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\nhello\r\n0\r\n\r\n"},
+        {"chunk data ended by a bare LF", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\n0\r\n\r\n"},
+        {"trailer ended by a bare LF", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\n"},
+        {"method and target split by a tab", "HEAD\t/ HTTP/1.1\r\nHost: a\r\n\r\n"},
+        {"two blanks after the method", "HEAD  / HTTP/1.1\r\nHost: a\r\n\r\n"},
+        {"request line without a version", "GET /\r\nHost: a\r\n\r\n"},
+        {"method that is no token", "HE(AD / HTTP/1.1\r\nHost: a\r\n\r\n"},
     };
     for (const auto& c : cases) {
         CRequestFramer::eFailure failure = CRequestFramer::eFailure::None;
