@@ -681,6 +681,36 @@ TEST_P(AmbiguousMessageTest, AnswersReachTheBrowserInTheOneReadingTheRelayFramed
     }
 }
 
+TEST_P(AmbiguousMessageTest, BytesSentPastTheFirewallsReplyAreTheAnswerToTheRequest) {
+    const std::string early = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nearly";
+    const std::string later = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nlater";
+    // A SOCKS5 firewall whose reply carries an answer the request has not
+    // asked for yet; the answer to the request follows it.
+    FakeUpstream firewall(FakeScript()
+                              .Expect(3)
+                              .Send(std::string("\x05\x00", 2))
+                              .Expect(10)
+                              .Send(std::string("\x05\x00\x00\x01\x7f\x00\x00\x01\x00\x50", 10) + early)
+                              .ExpectUntil("\r\n\r\n")
+                              .Send(later));
+    srvtest::EngineSettings settings;
+    settings.incomingFilter = GetParam();
+    settings.adjust = [&](CSettings& s) {
+        CGnrlSettings& general = *s.getGeneralSettings();
+        general.mBehindFireWall = 1;
+        general.mFireWallIP = "127.0.0.1";
+        general.mFireWallPort = firewall.port();
+        general.mFireWallType = static_cast<platform::DWORD>(PROXY_TYPE_SOCKS5);
+    };
+    StartRunningEngine(settings);
+    LoopbackClient client;
+    ASSERT_TRUE(client.Connect(port()));
+    ASSERT_TRUE(client.SendAll(Get("http://127.0.0.1:81/", "127.0.0.1:81")));
+    // One answer for one request; the second, which no request waits for,
+    // ends the connection.
+    EXPECT_EQ(client.ReadUntilClosed(10s), early);
+}
+
 INSTANTIATE_TEST_SUITE_P(Filters, AmbiguousMessageTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "EveryFilterOn" : "FiltersOff"; });
 
