@@ -1,6 +1,7 @@
 #include "relay/http/HttpFraming.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "relay/engine/HttpHeadFields.h"
@@ -152,6 +153,7 @@ std::optional<std::string> CanonicalRequestHead(std::string_view head) {
     std::uint64_t length = 0;
     const bool lengthValid = ContentLength(head, present, length);
     bool transfer = false;
+    bool host = false;
     bool lengthWritten = false;
     std::string out;
     out.reserve(head.size() + 32);
@@ -166,6 +168,8 @@ std::optional<std::string> CanonicalRequestHead(std::string_view head) {
                 return std::nullopt;
             }
             transfer = transfer || NamesField(line, "transfer-encoding");
+            // The relay goes to the first; a server may serve the last.
+            if (NamesField(line, "host") && std::exchange(host, true)) return std::nullopt;
             if (lengthValid && present && NamesField(line, "content-length")) {
                 if (!lengthWritten) out.append("Content-Length: ").append(std::to_string(length)).append("\r\n");
                 lengthWritten = true;

@@ -33,8 +33,8 @@ BodyFraming ResponseBodyFraming(std::string_view head, int status, bool answersH
 // could read differently: a control byte (a CR only before its LF), a
 // request line other than method, target and version with one blank
 // between them, a folded or blank-led line, a field line that is not a
-// token, a colon and a value, or Transfer-Encoding in a request older than
-// HTTP/1.1.
+// token, a colon and a value, a second Host field, or Transfer-Encoding in
+// a request older than HTTP/1.1.
 std::optional<std::string> CanonicalRequestHead(std::string_view head);
 // A response head as the client gets it: control bytes (a CR before its
 // LF aside) become blanks, folded lines join the field they continue,

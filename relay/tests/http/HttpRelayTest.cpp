@@ -603,6 +603,7 @@ TEST_P(AmbiguousMessageTest, RequestsGoOnInTheOneReadingOrAreRefused) {
         {"lone CR", "X: a\rContent-Length: 5\r\n", "hello", ""},
         {"NUL", std::string("X: a\0b\r\nContent-Length: 5\r\n", 27), "hello", ""},
         {"field without a colon", "Transfer-Encoding chunked\r\nContent-Length: 5\r\n", "hello", ""},
+        {"second Host field", "Content-Length: 5\r\nHost: 127.0.0.2\r\n", "hello", ""},
         {"chunked coding last but one", "Transfer-Encoding: chunked, identity\r\n", "0\r\n\r\n", ""},
         {"chunked coding beside a length", "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", "0\r\n\r\n", ""},
         {"lengths that differ", "Content-Length: 5\r\nContent-Length: 6\r\n", "hello", ""},

@@ -142,6 +142,7 @@ TEST(RequestFramerTest, RefusesBodiesItCannotFrame) {
         {"two blanks after the method", "HEAD  / HTTP/1.1\r\nHost: a\r\n\r\n"},
         {"request line without a version", "GET /\r\nHost: a\r\n\r\n"},
         {"method that is no token", "HE(AD / HTTP/1.1\r\nHost: a\r\n\r\n"},
+        {"two Host fields", "GET / HTTP/1.1\r\nHost: a\r\nX: y\r\nhost: b\r\n\r\n"},
     };
     for (const auto& c : cases) {
         CRequestFramer::eFailure failure = CRequestFramer::eFailure::None;
