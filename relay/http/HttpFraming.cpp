@@ -185,7 +185,7 @@ std::optional<std::string> CanonicalRequestHead(std::string_view head) {
 }
 
 std::string CanonicalResponseHead(std::string_view head) {
-    std::vector<HeadLine> lines = HeadLines(head);
+    const std::vector<HeadLine> lines = HeadLines(head);
     std::vector<std::string> texts;
     std::vector<std::string_view> ends;
     bool transfer = false;
