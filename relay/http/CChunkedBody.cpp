@@ -8,6 +8,15 @@ namespace {
 // Larger chunks than this are not believed.
 constexpr std::uint64_t kMaxSize = std::uint64_t{1} << 60;
 
+// More digits than a 64-bit size has: some readers stop at 16.
+constexpr std::size_t kMaxSizeDigits = 16;
+
+// A control byte other than a tab, which some readers take for a line end.
+bool IsControl(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t') || u == 0x7f;
+}
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -45,6 +54,10 @@ bool CChunkedBody::CollectLine(std::string_view& input, std::size_t limit) {
     return lf != nullptr;
 }
 
+bool CChunkedBody::LineEndAllowed() const {
+    return m_LineEnds == eLineEnds::CrLfOrLf || (m_Line.size() >= 2 && m_Line[m_Line.size() - 2] == '\r');
+}
+
 bool CChunkedBody::ParseSizeLine() {
     const std::string_view line = Bare(m_Line);
     std::size_t i = 0;
@@ -54,7 +67,8 @@ bool CChunkedBody::ParseSizeLine() {
         if (size > (kMaxSize >> 4)) return false;
         size = size * 16 + static_cast<std::uint64_t>(HexValue(line[i]));
     }
-    if (i == 0) return false;
+    if (i == 0 || i > kMaxSizeDigits) return false;
+    if (std::any_of(line.begin() + static_cast<std::ptrdiff_t>(i), line.end(), IsControl)) return false;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     if (i < line.size() && line[i] != ';') return false;
     m_Left = size;
@@ -74,7 +88,7 @@ CChunkedBody::Step CChunkedBody::Next(std::string_view& input) {
                 if (m_Line.size() > kMaxLine) return Fail();
                 return {};
             }
-            if (m_Line.size() > kMaxLine || !ParseSizeLine()) return Fail();
+            if (m_Line.size() > kMaxLine || !LineEndAllowed() || !ParseSizeLine()) return Fail();
             m_Line.clear();
             m_State = m_Left == 0 ? eState::Trailer : eState::Data;
             break;
@@ -95,7 +109,7 @@ CChunkedBody::Step CChunkedBody::Next(std::string_view& input) {
                 input.remove_prefix(1);
                 break;
             }
-            if (input[0] != '\n') return Fail();
+            if (input[0] != '\n' || (m_LineEnds == eLineEnds::CrLfOnly && m_Line.empty())) return Fail();
             input.remove_prefix(1);
             m_Line.clear();
             m_State = eState::SizeLine;
@@ -106,6 +120,7 @@ CChunkedBody::Step CChunkedBody::Next(std::string_view& input) {
                 if (m_Trailer.size() + m_Line.size() > kMaxTrailer) return Fail();
                 return {};
             }
+            if (!LineEndAllowed() || std::any_of(Bare(m_Line).begin(), Bare(m_Line).end(), IsControl)) return Fail();
             if (Bare(m_Line).empty()) {
                 m_Line.clear();
                 m_State = eState::Done;

@@ -16,6 +16,12 @@ public:
     static constexpr std::size_t kMaxTrailer = 64 * 1024;
 
     enum class eStep { NeedMore, Data, End, Failed };
+    // Which line ends the coding's lines may have. A body passed on as it
+    // came takes CR LF only: a next hop that looks for CR LF would read a
+    // bare LF as part of a size.
+    enum class eLineEnds { CrLfOrLf, CrLfOnly };
+
+    explicit CChunkedBody(eLineEnds lineEnds = eLineEnds::CrLfOrLf) : m_LineEnds(lineEnds) {}
     struct Step {
         eStep kind = eStep::NeedMore;
         std::string_view data;  // Data: chunk bytes, a view into the input
@@ -38,6 +44,10 @@ private:
     bool ParseSizeLine();
     Step Fail();
 
+    // A whole line collected in m_Line ends as the coding allows.
+    bool LineEndAllowed() const;
+
+    const eLineEnds m_LineEnds;
     eState m_State = eState::SizeLine;
     std::string m_Line;
     std::uint64_t m_Left = 0;

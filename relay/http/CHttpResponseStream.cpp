@@ -104,7 +104,8 @@ bool CHttpResponseStream::Feed(std::string_view bytes, IByteSink& out) {
                 m_State = ResponseStatus(m_LongHead.Kept()) < 100 ? eState::Raw : eState::LongHead;
                 break;
             case CHeadCollector::eCollect::Done:
-                StartMessage(m_Head.Head(), false, out);
+                // The client reads the head as the relay framed it.
+                StartMessage(CanonicalResponseHead(m_Head.Head()), false, out);
                 break;
             }
             break;
@@ -112,7 +113,13 @@ bool CHttpResponseStream::Feed(std::string_view bytes, IByteSink& out) {
             const std::string_view before = bytes;
             const bool ended = m_LongHead.Scan(bytes);
             out.Emit(before.substr(0, before.size() - bytes.size()));
-            if (ended) StartMessage(m_LongHead.Kept(), true, out);
+            // A client may frame a head that went on unmended otherwise:
+            // the relay frames nothing more.
+            if (ended && m_LongHead.Ambiguous()) {
+                PassRawFromNowOn();
+            } else if (ended) {
+                StartMessage(m_LongHead.Kept(), true, out);
+            }
             break;
         }
         case eState::Body:
@@ -135,6 +142,12 @@ void CHttpResponseStream::StartMessage(std::string_view head, bool sent, IByteSi
         PassRawFromNowOn();
         return;
     }
+    if (m_Expected.empty()) {
+        // No request waits for it: the client would take it for the answer
+        // to its next request, which may go to another site.
+        m_State = eState::Closed;
+        return;
+    }
     if (status < 200) {
         // An interim answer; the final one follows for the same request.
         pass();
@@ -146,11 +159,8 @@ void CHttpResponseStream::StartMessage(std::string_view head, bool sent, IByteSi
         }
         return;
     }
-    Expected expected;
-    if (!m_Expected.empty()) {
-        expected = m_Expected.front();
-        m_Expected.pop_front();
-    }
+    const Expected expected = m_Expected.front();
+    m_Expected.pop_front();
     m_Framing = ResponseBodyFraming(head, status, expected.answersHead);
     if (m_Framing.kind == BodyFraming::eKind::Invalid) {
         pass();

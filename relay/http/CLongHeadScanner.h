@@ -22,6 +22,10 @@ public:
     // The start line and the fields kept, ending with a blank line once the
     // head ended.
     const std::string& Kept() const { return m_Kept; }
+    // The head went on in a form a client may frame otherwise than its kept
+    // fields say (a kept field folded, cut, with a blank before its colon or
+    // a control byte, Content-Length beside Transfer-Encoding).
+    bool Ambiguous() const { return m_bAmbiguous; }
 
 private:
     // One whole line, without its line end; true when it was the blank one.
@@ -31,4 +35,6 @@ private:
     std::string m_Line;
     bool m_bLineTooLong = false;
     bool m_bStartLine = true;
+    bool m_bLastKept = false;
+    bool m_bAmbiguous = false;
 };

@@ -12,7 +12,12 @@ CRequestFramer::Step CRequestFramer::Fail(eFailure failure) {
 }
 
 CRequestFramer::Step CRequestFramer::BeginBody() {
-    const std::string& head = m_Head.Head();
+    // The head goes on in the one form every later hop reads as the relay
+    // does.
+    std::optional<std::string> canonical = CanonicalRequestHead(m_Head.Head());
+    if (!canonical) return Fail(eFailure::BadFraming);
+    m_Canonical = std::move(*canonical);
+    const std::string& head = m_Canonical;
     if (httphead::EqualNoCase(RequestMethod(head), "connect")) {
         m_State = eState::Tunnel;
         return {eStep::Head, head};

@@ -21,7 +21,7 @@ public:
 
     enum class eStep {
         NeedMore,  // every byte given was taken
-        Head,      // bytes: one whole request head (valid until the next call)
+        Head,      // bytes: one whole request head, line ends made CR LF (valid until the next call)
         Body,      // bytes: body or tunnel bytes as they came (a view into the input)
         End,       // the message ended
         Failed,    // see Failure(); nothing more is taken
@@ -53,7 +53,9 @@ private:
     Step BeginBody();
 
     CHeadCollector m_Head{kMaxHead};
-    CChunkedBody m_Chunks;
+    // The head last collected, as it goes on.
+    std::string m_Canonical;
+    CChunkedBody m_Chunks{CChunkedBody::eLineEnds::CrLfOnly};
     eState m_State = eState::Head;
     std::uint64_t m_Left = 0;
     eFailure m_Failure = eFailure::None;

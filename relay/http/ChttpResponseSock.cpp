@@ -257,14 +257,13 @@ void ChttpResponseSock::StartSetup(const char* buffer, int length) {
 }
 
 void ChttpResponseSock::OpenRelay() {
-    const std::string surplus = TakeUpstreamSurplus();
+    std::string surplus = TakeUpstreamSurplus();
     if (GetTunnel()) {
         SendConnectionSuccess(GetDestinationHost().c_str());
         Owner().QueueToClient(surplus);
         SetState(eLegState::Tunnel);
         return;
     }
-    Owner().QueueToClient(surplus);
     std::string request = GetRequestCopy();
     FreeRequestCopy();
     // The stored request goes first, then its body as far as it came.
@@ -272,6 +271,13 @@ void ChttpResponseSock::OpenRelay() {
     SetState(eLegState::Relaying);
     SendRequestHead(request.data(), static_cast<int>(request.size()));
     QueueToServer(arrived.Front());
+    // What the upstream sent past the last proxy's reply is read as the
+    // answer to the request, as any later byte: passed on ahead of the
+    // answers, it would leave the browser one answer out of step.
+    if (!surplus.empty() && !RelayUpstreamBlock(surplus.data(), static_cast<int>(surplus.size()))) {
+        AnswerAndClose({});
+        return;
+    }
     ReleaseHeldRequest();
 }
 

@@ -3,6 +3,8 @@
 // heads: pure functions, no socket inside.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 struct BodyFraming {
@@ -23,8 +25,22 @@ struct BodyFraming {
 BodyFraming RequestBodyFraming(std::string_view head);
 // A response's body: none for 1xx, 204, 304 and answers to HEAD; chunked
 // when the last transfer coding is chunked; else Content-Length; else the
-// rest of the stream.
+// rest of the stream. Invalid for a transfer coding in HTTP/1.0.
 BodyFraming ResponseBodyFraming(std::string_view head, int status, bool answersHead);
+
+// A request head as the next hop gets it: every line ends in CR LF and
+// several Content-Length fields become one. nullopt for a head that hops
+// could read differently: a control byte (a CR only before its LF), a
+// request line other than method, target and version with one blank
+// between them, a folded or blank-led line, a field line that is not a
+// token, a colon and a value, a second Host field, or Transfer-Encoding in
+// a request older than HTTP/1.1.
+std::optional<std::string> CanonicalRequestHead(std::string_view head);
+// A response head as the client gets it: control bytes (a CR before its
+// LF aside) become blanks, folded lines join the field they continue,
+// blanks before a colon go, and Content-Length is dropped beside
+// Transfer-Encoding, which decides.
+std::string CanonicalResponseHead(std::string_view head);
 
 // The method, target and version of a request line (empty when missing).
 std::string_view RequestMethod(std::string_view head);

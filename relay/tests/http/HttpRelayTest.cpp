@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
+#include "filter/FilterSettings.h"
 #include "platform/Sockets.h"
 #include "pool/PoolFixture.h"
 #include "relay/engine/CBaseServer.h"
@@ -562,5 +563,156 @@ INSTANTIATE_TEST_SUITE_P(Firewalls, FirewallRoadTest,
                                            FirewallCase{"Https", PROXY_TYPE_HTTPS, false},
                                            FirewallCase{"Http", PROXY_TYPE_HTTP, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Requests and answers whose end one reader could place elsewhere than
+// another, with the filters off and with every filter on.
+class AmbiguousMessageTest : public HttpRelayTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void StartFiltering() {
+        srvtest::EngineSettings settings;
+        settings.incomingFilter = GetParam();
+        settings.adjust = [filter = GetParam()](CSettings& s) {
+            if (!filter) return;
+            CFiltrationSettings& f = *s.getFiltrationSettings();
+            filtertest::EveryResponseFilter(f, "Title");
+            COutFiltration& out = f.mOutFiltration;
+            out.SetEnable(1);
+            out.SetOsShield(1);
+            out.SetDiabledCookies(1);
+            out.SetBlockReferrer(1);
+            out.SetDisabledFileCache(1);
+        };
+        StartRunningEngine(settings);
+    }
+};
+
+constexpr std::string_view kBadRequest = "HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+TEST_P(AmbiguousMessageTest, RequestsGoOnInTheOneReadingOrAreRefused) {
+    StartFiltering();
+    const struct {
+        const char* name;
+        std::string fields;  // after the request line and Host
+        std::string body;
+        std::string sent;    // the fields as the origin gets them; empty: refused with 400
+    } cases[] = {
+        {"blank before the colon", "Transfer-Encoding : chunked\r\n", "0\r\n\r\n", ""},
+        {"tab before the colon", "Content-Length\t: 5\r\n", "hello", ""},
+        {"folded length", "Content-Length: 5\r\n 0\r\n", "hello", ""},
+        {"folded coding", "X: a\r\n Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", "0\r\n\r\n", ""},
+        {"lone CR", "X: a\rContent-Length: 5\r\n", "hello", ""},
+        {"NUL", std::string("X: a\0b\r\nContent-Length: 5\r\n", 27), "hello", ""},
+        {"field without a colon", "Transfer-Encoding chunked\r\nContent-Length: 5\r\n", "hello", ""},
+        {"second Host field", "Content-Length: 5\r\nHost: 127.0.0.2\r\n", "hello", ""},
+        {"chunked coding last but one", "Transfer-Encoding: chunked, identity\r\n", "0\r\n\r\n", ""},
+        {"chunked coding beside a length", "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", "0\r\n\r\n", ""},
+        {"lengths that differ", "Content-Length: 5\r\nContent-Length: 6\r\n", "hello", ""},
+        {"length with a sign", "Content-Length: +5\r\n", "hello", ""},
+        {"length that overflows", "Content-Length: 18446744073709551621\r\n", "hello", ""},
+        {"chunk size with a sign", "Transfer-Encoding: chunked\r\n", "+5\r\nhello\r\n0\r\n\r\n", ""},
+        {"chunk size in C notation", "Transfer-Encoding: chunked\r\n", "0x5\r\nhello\r\n0\r\n\r\n", ""},
+        {"chunk size of 17 digits", "Transfer-Encoding: chunked\r\n", "00000000000000005\r\nhello\r\n0\r\n\r\n", ""},
+        {"chunk size that overflows", "Transfer-Encoding: chunked\r\n", "10000000000000005\r\nhello\r\n0\r\n\r\n", ""},
+        {"chunk extension with a lone CR", "Transfer-Encoding: chunked\r\n", "5;a\rb\r\nhello\r\n0\r\n\r\n", ""},
+        {"chunk size line with a bare LF", "Transfer-Encoding: chunked\r\n", "5\nhello\r\n0\r\n\r\n", ""},
+        {"lengths that agree", "Content-Length: 5\r\ncontent-length: 5\r\n", "hello", "Content-Length: 5\r\n"},
+        {"length list that agrees", "Content-Length: 5, 5\r\n", "hello", "Content-Length: 5\r\n"},
+        {"length with leading zeros", "Content-Length: 0005\r\n", "hello", "Content-Length: 5\r\n"},
+        {"bare line ends", "X: a\nContent-Length: 5\n", "hello", "X: a\r\nContent-Length: 5\r\n"},
+        {"gzip then chunked", "Transfer-Encoding: gzip, chunked\r\n", "5;ext=1\r\nhello\r\n0\r\n\r\n",
+         "Transfer-Encoding: gzip, chunked\r\n"},
+    };
+    for (const auto& c : cases) {
+        const bool refused = c.sent.empty();
+        FakeUpstream origin(refused ? FakeScript().ExpectUntil("\r\n\r\n").Send(Response("ok", false))
+                                    : FakeScript().ExpectUntil("\r\n\r\n").Send(Response("ok", false)).ExpectUntil("/smuggled")
+                                          .ExpectUntil("\r\n\r\n").Send(Response("second", true)).Close());
+        const std::string host = "127.0.0.1:" + std::to_string(origin.port());
+        const std::string line = "POST http://" + host + "/up HTTP/1.1\r\nHost: " + host + "\r\n";
+        // What a reader that ends the body elsewhere takes for a request.
+        const std::string smuggled = "GET /smuggled HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
+        LoopbackClient client;
+        ASSERT_TRUE(client.Connect(port())) << c.name;
+        ASSERT_TRUE(client.SendAll(line + c.fields + "\r\n" + c.body + smuggled)) << c.name;
+        const std::string answer = client.ReadUntilClosed(10s);
+        origin.Stop();
+        const std::vector<kvtest::FakeSession> sessions = origin.Sessions();
+        if (refused) {
+            EXPECT_TRUE(answer.ends_with(kBadRequest)) << c.name << ": " << answer;
+            for (const kvtest::FakeSession& session : sessions) {
+                EXPECT_EQ(session.received.find("/smuggled"), std::string::npos) << c.name << ": " << session.received;
+            }
+            continue;
+        }
+        EXPECT_EQ(answer, Response("ok", false) + Response("second", true)) << c.name;
+        ASSERT_EQ(sessions.size(), 1u) << c.name;
+        EXPECT_EQ(sessions[0].received, "POST /up HTTP/1.1\r\nHost: " + host + "\r\n" + c.sent + "\r\n" + c.body + smuggled)
+            << c.name;
+    }
+}
+
+TEST_P(AmbiguousMessageTest, AnswersReachTheBrowserInTheOneReadingTheRelayFramed) {
+    StartFiltering();
+    const std::string forged = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nforged";
+    const struct {
+        const char* name;
+        std::string answer;    // what the origin sends, then the forged answer, then it closes
+        std::string received;  // what the browser gets
+    } cases[] = {
+        {"length beside the chunked coding",
+         "HTTP/1.1 200 OK\r\nContent-Length: 40\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n"},
+        {"blank before the colon",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding : chunked\r\nContent-Length: 40\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n"},
+        {"lone CR", "HTTP/1.1 200 OK\r\nX: a\rContent-Length: 40\r\nContent-Length: 2\r\n\r\nok",
+         "HTTP/1.1 200 OK\r\nX: a Content-Length: 40\r\nContent-Length: 2\r\n\r\nok"},
+        {"NUL", std::string("HTTP/1.1 200 OK\r\nX: a\0b\r\nContent-Length: 2\r\n\r\nok", 48),
+         "HTTP/1.1 200 OK\r\nX: a b\r\nContent-Length: 2\r\n\r\nok"},
+    };
+    for (const auto& c : cases) {
+        FakeUpstream origin(FakeScript().ExpectUntil("\r\n\r\n").Send(c.answer + forged).Close());
+        const std::string host = "127.0.0.1:" + std::to_string(origin.port());
+        LoopbackClient client;
+        ASSERT_TRUE(client.Connect(port())) << c.name;
+        ASSERT_TRUE(client.SendAll(Get("http://" + host + "/", host))) << c.name;
+        // The forged answer, which no request asked for, never reaches the
+        // browser, which would take it for its next request's.
+        EXPECT_EQ(client.ReadUntilClosed(10s), c.received) << c.name;
+    }
+}
+
+TEST_P(AmbiguousMessageTest, BytesSentPastTheFirewallsReplyAreTheAnswerToTheRequest) {
+    const std::string early = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nearly";
+    const std::string later = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nlater";
+    // A SOCKS5 firewall whose reply carries an answer the request has not
+    // asked for yet; the answer to the request follows it.
+    FakeUpstream firewall(FakeScript()
+                              .Expect(3)
+                              .Send(std::string("\x05\x00", 2))
+                              .Expect(10)
+                              .Send(std::string("\x05\x00\x00\x01\x7f\x00\x00\x01\x00\x50", 10) + early)
+                              .ExpectUntil("\r\n\r\n")
+                              .Send(later));
+    srvtest::EngineSettings settings;
+    settings.incomingFilter = GetParam();
+    settings.adjust = [&](CSettings& s) {
+        CGnrlSettings& general = *s.getGeneralSettings();
+        general.mBehindFireWall = 1;
+        general.mFireWallIP = "127.0.0.1";
+        general.mFireWallPort = firewall.port();
+        general.mFireWallType = static_cast<platform::DWORD>(PROXY_TYPE_SOCKS5);
+    };
+    StartRunningEngine(settings);
+    LoopbackClient client;
+    ASSERT_TRUE(client.Connect(port()));
+    ASSERT_TRUE(client.SendAll(Get("http://127.0.0.1:81/", "127.0.0.1:81")));
+    // One answer for one request; the second, which no request waits for,
+    // ends the connection.
+    EXPECT_EQ(client.ReadUntilClosed(10s), early);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, AmbiguousMessageTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "EveryFilterOn" : "FiltersOff"; });
 
 }  // namespace

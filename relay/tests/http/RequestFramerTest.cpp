@@ -54,6 +54,8 @@ const std::string kPost = "POST /up HTTP/1.1\r\nHost: a.example\r\nContent-Lengt
 const std::string kChunkedHead = "POST /c HTTP/1.1\r\nhost: a.example\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n";
 const std::string kChunkedBody = "5;name=val\r\n0\r\n\r\n\r\n1A\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\nX-Sum: 1\r\n\r\n";
 const std::string kBareHead = "GET /bare HTTP/1.0\nHost: a.example\n\n";
+// Every hop reads CR LF line ends alike.
+const std::string kBareHeadAsSent = "GET /bare HTTP/1.0\r\nHost: a.example\r\n\r\n";
 const std::string kConnect = "CONNECT a.example:443 HTTP/1.1\r\nHost: a.example:443\r\n\r\n";
 const std::string kTunnel = "\x16\x03\x01 GET / HTTP/1.1\r\nContent-Length: 0\r\n\r\n";
 
@@ -63,7 +65,7 @@ const std::vector<Event> kExpected = {
     {eStep::Head, kGet},         {eStep::End, ""},
     {eStep::Head, kPost},        {eStep::Body, kTrickyBody},  {eStep::End, ""},
     {eStep::Head, kChunkedHead}, {eStep::Body, kChunkedBody}, {eStep::End, ""},
-    {eStep::Head, kBareHead},    {eStep::End, ""},
+    {eStep::Head, kBareHeadAsSent}, {eStep::End, ""},
     {eStep::Head, kConnect},     {eStep::Body, kTunnel},
 };
 
@@ -111,15 +113,47 @@ TEST(RequestFramerTest, RefusesBodiesItCannotFrame) {
         {"chunk size that is no number", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"},
         {"chunk without its line end", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabc"},
         {"chunk size beyond belief", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n10000000000000000\r\n"},
+        {"chunk size of more digits than 64 bits hold",
+         "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n00000000000000005\r\nhello\r\n0\r\n\r\n"},
+        {"chunk size with a sign", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n+5\r\nhello\r\n0\r\n\r\n"},
+        {"chunk size after a blank", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n 5\r\nhello\r\n0\r\n\r\n"},
+        {"chunk size in C notation", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0x5\r\nhello\r\n0\r\n\r\n"},
+        {"chunk size with junk", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5g\r\nhello\r\n0\r\n\r\n"},
+        {"chunk extension with a lone CR",
+         "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5;a\rb\r\nhello\r\n0\r\n\r\n"},
+        {"trailer with a NUL", std::string("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX: a\0b\r\n\r\n", 60)},
+        {"length with a sign", "POST / HTTP/1.1\r\nContent-Length: +5\r\n\r\nhello"},
+        {"length of more digits than believed", "POST / HTTP/1.1\r\nContent-Length: 18446744073709551621\r\n\r\nhello"},
+        {"length in two words", "POST / HTTP/1.1\r\nContent-Length: 5 5\r\n\r\nhello"},
+        {"blank before the colon", "POST / HTTP/1.1\r\nTransfer-Encoding : chunked\r\n\r\n0\r\n\r\n"},
+        {"tab before the colon", "POST / HTTP/1.1\r\nContent-Length\t: 5\r\n\r\nhello"},
+        {"folded length", "POST / HTTP/1.1\r\nContent-Length: 5\r\n 0\r\n\r\nhello"},
+        {"folded coding", "POST / HTTP/1.1\r\nX: a\r\n Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\nhello"},
+        {"blank-led first field", "POST / HTTP/1.1\r\n Content-Length: 5\r\nHost: a\r\n\r\nhello"},
+        {"lone CR inside a line", "POST / HTTP/1.1\r\nX: a\rContent-Length: 5\r\n\r\nhello"},
+        {"NUL in a value", std::string("GET / HTTP/1.1\r\nX: a\0b\r\n\r\n", 26)},
+        {"other control byte in a value", "GET / HTTP/1.1\r\nX: a\x0b" "b\r\n\r\n"},
+        {"field line without a colon", "GET / HTTP/1.1\r\nTransfer-Encoding chunked\r\n\r\n"},
+        {"chunked coding in HTTP/1.0", "POST / HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+        {"chunk size line ended by a bare LF", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\nhello\r\n0\r\n\r\n"},
+        {"chunk data ended by a bare LF", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\n0\r\n\r\n"},
+        {"trailer ended by a bare LF", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\n"},
+        {"method and target split by a tab", "HEAD\t/ HTTP/1.1\r\nHost: a\r\n\r\n"},
+        {"two blanks after the method", "HEAD  / HTTP/1.1\r\nHost: a\r\n\r\n"},
+        {"request line without a version", "GET /\r\nHost: a\r\n\r\n"},
+        {"method that is no token", "HE(AD / HTTP/1.1\r\nHost: a\r\n\r\n"},
+        {"two Host fields", "GET / HTTP/1.1\r\nHost: a\r\nX: y\r\nhost: b\r\n\r\n"},
     };
     for (const auto& c : cases) {
         CRequestFramer::eFailure failure = CRequestFramer::eFailure::None;
         EXPECT_EQ(Frame({c.bytes}, &failure).back().kind, eStep::Failed) << c.name;
         EXPECT_EQ(failure, CRequestFramer::eFailure::BadFraming) << c.name;
     }
-    // Agreeing lengths are one length.
-    const std::string same = "POST / HTTP/1.1\r\nContent-Length: 2, 2\r\ncontent-length: 2\r\n\r\nokGET";
-    EXPECT_EQ(Frame({same}).at(1), (Event{eStep::Body, "ok"}));
+    // Agreeing lengths are one length, and go on as one field.
+    const std::string same = "POST / HTTP/1.1\r\nContent-Length: 2, 2\r\nX: y\ncontent-length: 002\r\n\r\nokGET";
+    const std::vector<Event> framed = Frame({same});
+    EXPECT_EQ(framed.at(0), (Event{eStep::Head, "POST / HTTP/1.1\r\nContent-Length: 2\r\nX: y\r\n\r\n"}));
+    EXPECT_EQ(framed.at(1), (Event{eStep::Body, "ok"}));
 }
 
 TEST(ChunkedBodyTest, DecodesDataAndTrailerAcrossAnySplit) {

@@ -17,6 +17,7 @@ struct Outcome {
     std::string out;
     bool open = true;  // no Feed asked to close the client
     bool switched = false;
+    bool answered = false;  // every request had its whole answer before the end
 };
 
 // Feeds the stream the bytes split at the given offsets (sorted), then the
@@ -34,6 +35,7 @@ Outcome Relay(CFiltrationManager& manager, const std::vector<std::string>& reque
         if (outcome.open) outcome.open = stream.Feed(std::string_view(bytes).substr(from, to - from), sink);
         from = to;
     }
+    outcome.answered = stream.AllAnswered();
     if (outcome.open) stream.End(sink);
     outcome.out = sink.out;
     outcome.switched = stream.SwitchedProtocols();
@@ -202,6 +204,55 @@ std::string OverlongHead(std::string_view fields) {
         head += "Set-Cookie: c" + std::to_string(i) + "=" + std::string(200, 'v') + "; Path=/\r\n";
     }
     return head + std::string(fields) + "\r\n";
+}
+
+TEST_F(ResponseStreamTest, HeadsAClientCouldFrameOtherwiseGoOnMendedOrUnframed) {
+    const std::string next = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nno";
+    const std::string chunks = "2\r\nok\r\n0\r\n\r\n";
+    const struct {
+        const char* name;
+        std::string head;
+        std::string body;
+        std::string mended;  // the head as the client gets it
+        bool framed;         // the relay still knows where the answers end
+    } cases[] = {
+        {"length beside the chunked coding", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
+         chunks, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", true},
+        {"blank before the colon", "HTTP/1.1 200 OK\r\nTransfer-Encoding : chunked\r\nContent-Length: 3\r\n\r\n", chunks,
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", true},
+        {"folded length", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n 0\r\n\r\n", "ok",
+         "HTTP/1.1 200 OK\r\nContent-Length: 2  0\r\n\r\n", false},
+        {"blank-led first field", "HTTP/1.1 200 OK\r\n Content-Length: 9\r\nContent-Length: 2\r\n\r\n", "ok",
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", true},
+        {"NUL in a value", std::string("HTTP/1.1 200 OK\r\nX: a\0b\r\nContent-Length: 2\r\n\r\n", 46), "ok",
+         "HTTP/1.1 200 OK\r\nX: a b\r\nContent-Length: 2\r\n\r\n", true},
+        {"lone CR inside a line", "HTTP/1.1 200 OK\r\nX: a\rContent-Length: 9\r\nContent-Length: 2\r\n\r\n", "ok",
+         "HTTP/1.1 200 OK\r\nX: a Content-Length: 9\r\nContent-Length: 2\r\n\r\n", true},
+        {"chunked coding in HTTP/1.0", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", chunks,
+         "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", false},
+        {"overlong head with a length beside the chunked coding",
+         OverlongHead("Content-Length: 3\r\nTransfer-Encoding: chunked\r\n"), chunks,
+         OverlongHead("Content-Length: 3\r\nTransfer-Encoding: chunked\r\n"), false},
+        {"overlong head with a folded length", OverlongHead("Content-Length: 2\r\n 0\r\n"), "ok",
+         OverlongHead("Content-Length: 2\r\n 0\r\n"), false},
+    };
+    for (const auto& c : cases) {
+        const std::string stream = c.head + c.body + next;
+        const Outcome got = Relay(manager_, {kGet11, kGet11}, stream, {c.head.size() / 2, c.head.size() + 1});
+        EXPECT_TRUE(got.out == c.mended + c.body + next) << c.name << ": " << got.out.substr(0, 120);
+        EXPECT_EQ(got.answered, c.framed) << c.name;
+        EXPECT_TRUE(got.open) << c.name;
+    }
+}
+
+TEST_F(ResponseStreamTest, AnAnswerNoRequestWaitsForIsNotPassedOn) {
+    const std::string first = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    const std::string forged = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nforged";
+    for (const std::size_t split : {first.size(), first.size() + 10}) {
+        const Outcome got = Relay(manager_, {kGet11}, first + forged, {split});
+        EXPECT_EQ(got.out, first);
+        EXPECT_FALSE(got.open);
+    }
 }
 
 TEST_F(ResponseStreamTest, OverlongHeadsPassAsTheyCameAndStillFrameTheirBodies) {
