@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 
@@ -165,6 +167,27 @@ bool RemoveFileDurably(const fs::path& file) {
     SyncFolder(path.parent_path());
     AfterDurableWrite();
     return true;
+}
+
+std::optional<fs::path> MoveAsideAsDamaged(const fs::path& file) {
+    std::error_code ec;
+    if (!IsInsideRoot(fs::absolute(file, ec).lexically_normal()) || ec) return std::nullopt;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        std::string aside = file.string() + ".damaged-" + stamp;
+        if (attempt > 1) aside += "-" + std::to_string(attempt);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            SyncFolder(file.parent_path());
+            AfterDurableWrite();
+            return fs::path(aside);
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 int MakeTemporaryFile(std::string& pattern) {

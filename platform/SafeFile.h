@@ -55,6 +55,12 @@ bool CopyFileNoFollow(const std::filesystem::path& source, const std::filesystem
 // not there.
 bool RemoveFileDurably(const std::filesystem::path& file);
 
+// Renames a file (or a folder) that cannot be used to
+// "<file>.damaged-<date>-<time>" beside it ("-2", "-3"... when that is
+// taken), never replacing anything; its content is not touched. The new
+// path, or nothing when it cannot be renamed.
+std::optional<std::filesystem::path> MoveAsideAsDamaged(const std::filesystem::path& file);
+
 // For the other writers of the layer (the registry store): a temporary file
 // made from a mkstemp pattern, close-on-exec, or -1; and a folder flushed so
 // that a rename or removal inside it is on the disk.
