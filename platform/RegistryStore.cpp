@@ -55,8 +55,11 @@ public:
     explicit FileLock(const std::string& file) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd_ = OpenLockFile(file);
         if (fd_ < 0) {
+            // A folder nobody can write (a disk mounted read-only) has no
+            // writer to wait for: its hive can still be read.
+            readable_ = errno == EROFS || errno == EACCES || errno == EPERM || errno == ENOENT;
             Fail(errno);
             return;
         }
@@ -75,6 +78,8 @@ public:
 
     LONG error() const { return error_; }
     const std::string& why() const { return why_; }
+    // Held, or not needed for reading.
+    bool readable() const { return error_ == ERROR_SUCCESS || readable_; }
 
 private:
     void Fail(int error) {
@@ -85,6 +90,7 @@ private:
     int fd_ = -1;
     LONG error_ = ERROR_SUCCESS;
     std::string why_;
+    bool readable_ = false;
 };
 
 namespace {
@@ -399,9 +405,12 @@ LONG RegistryStore::Save(const std::string& file, Hive hive, CachedHive& cached)
 LONG RegistryStore::Read(Hive hive, const Reader& reader) {
     const std::lock_guard lock(mutex_);
     const std::string file = HiveFile(hive);
-    const bool locked = batchDepth_ > 0;
-    if (locked) {
-        if (const LONG result = LockBatch(file); result != ERROR_SUCCESS) return Note(result);
+    bool locked = false;
+    if (batchDepth_ > 0) {
+        const LONG result = LockBatch(file);
+        // Without the lock the batch stores nothing, but it still reads.
+        if (!batchLocks_[file]->readable()) return Note(result);
+        locked = result == ERROR_SUCCESS;
     }
     CachedHive& cached = Entry(file);
     if (const LONG result = Refresh(file, hive, cached, locked); result != ERROR_SUCCESS) return Note(result);

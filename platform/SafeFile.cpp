@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<bool> g_failTemporaryFiles{false};
+std::atomic<bool> g_readOnlyDisk{false};
 std::mutex g_deniedMutex;
 fs::path g_denied;   // guarded by g_deniedMutex
 
@@ -191,11 +192,29 @@ std::optional<fs::path> MoveAsideAsDamaged(const fs::path& file) {
 }
 
 int MakeTemporaryFile(std::string& pattern) {
+    if (g_readOnlyDisk.load()) {
+        errno = EROFS;
+        return -1;
+    }
     if (g_failTemporaryFiles.load()) {
         errno = ENOSPC;
         return -1;
     }
     return ::mkostemp(pattern.data(), O_CLOEXEC);
+}
+
+int OpenLockFile(const fs::path& file) {
+    int fd = -1;
+    if (g_readOnlyDisk.load()) {
+        errno = EROFS;
+    } else {
+        fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
+    if (fd >= 0 || (errno != EROFS && errno != EACCES && errno != EPERM)) return fd;
+    const int cannotWrite = errno;
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) errno = cannotWrite;
+    return fd;
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -205,6 +224,8 @@ void SyncFolder(const fs::path& folder) {
 
 namespace safefile_test {
 void FailTemporaryFiles(bool fail) { g_failTemporaryFiles.store(fail); }
+
+void ReadOnlyDisk(bool readOnly) { g_readOnlyDisk.store(readOnly); }
 
 void DenyReading(const fs::path& file) {
     const std::lock_guard lock(g_deniedMutex);

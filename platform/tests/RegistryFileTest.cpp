@@ -653,6 +653,47 @@ TEST_F(RegistryTest, SavesThatCannotReachTheDiskAreToldOnceAndTheRecoveryToo) {
     }
 }
 
+// On a disk mounted read-only a batch (a program's start reads its
+// settings in one) still reads what is stored, with or without the lock
+// files; its change is not stored and that is told, and the file stays as
+// it was.
+TEST_F(RegistryTest, BatchReadsAHiveOnAReadOnlyDiskAndRefusesItsChangesAloud) {
+    for (const bool lockFilesThere : {true, false}) {
+        SCOPED_TRACE(lockFilesThere ? "lock files there" : "no lock files");
+        ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Kept").SetDWORDValue("v", 6));
+        // A save that succeeds: the failure below is told anew.
+        ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Kept").SetDWORDValue("round", lockFilesThere ? 1 : 2));
+        const std::string before = kvtest::ReadFile(HiveFile());
+        if (!lockFilesThere) {
+            for (const char* name : {"HKCU.reg.lock", "HKLM.reg.lock", "HKCR.reg.lock"})
+                std::filesystem::remove(HiveFile().parent_path() / name);
+        }
+        testing::internal::CaptureStderr();
+        safefile_test::ReadOnlyDisk(true);
+        LONG opened = ERROR_SUCCESS;
+        LONG read = ERROR_SUCCESS;
+        LONG committed = ERROR_SUCCESS;
+        DWORD v = 0;
+        {
+            RegistryBatch batch;
+            RegKey key;
+            opened = key.Open(kUser, "Software\\Kept");
+            read = key.QueryDWORDValue("v", v);
+            key.SetDWORDValue("v", 7);
+            committed = batch.Commit();
+        }
+        safefile_test::ReadOnlyDisk(false);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ERROR_SUCCESS, opened);
+        EXPECT_EQ(ERROR_SUCCESS, read);
+        EXPECT_EQ(6u, v);
+        EXPECT_NE(ERROR_SUCCESS, committed);
+        EXPECT_NE(std::string::npos, said.find(HiveFile().string() + " could not be saved (Read-only file system)"))
+            << said;
+        EXPECT_EQ(before, kvtest::ReadFile(HiveFile()));
+    }
+}
+
 // A folder where a hive file belongs is moved aside whole, the program log
 // says where, and the registry works again without it.
 TEST_F(RegistryTest, FolderInTheHiveFilesPlaceIsMovedAsideAndTheRegistryGoesOn) {
