@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -54,14 +55,17 @@ public:
     explicit FileLock(const std::string& file) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd_ = OpenLockFile(file);
         if (fd_ < 0) {
-            error_ = ErrnoResult(errno);
+            // A folder nobody can write (a disk mounted read-only) has no
+            // writer to wait for: its hive can still be read.
+            readable_ = errno == EROFS || errno == EACCES || errno == EPERM || errno == ENOENT;
+            Fail(errno);
             return;
         }
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
-                error_ = ErrnoResult(errno);
+                Fail(errno);
                 return;
             }
         }
@@ -73,10 +77,20 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     LONG error() const { return error_; }
+    const std::string& why() const { return why_; }
+    // Held, or not needed for reading.
+    bool readable() const { return error_ == ERROR_SUCCESS || readable_; }
 
 private:
+    void Fail(int error) {
+        error_ = ErrnoResult(error);
+        why_ = std::strerror(error);
+    }
+
     int fd_ = -1;
     LONG error_ = ERROR_SUCCESS;
+    std::string why_;
+    bool readable_ = false;
 };
 
 namespace {
@@ -217,20 +231,23 @@ LONG RegistryStore::Note(LONG result) {
 
 LONG RegistryStore::LockBatch(const std::string& file) {
     const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-    if (batchLocks_.count(file)) return batchLocks_[file]->error();
-    // All three at once, in one order, so that batches of two processes
-    // never wait for each other's second lock.
-    for (const char* name : kHiveFiles) {
-        const std::string hive = (folder / name).string();
-        auto& lock = batchLocks_[hive];
-        if (!lock) lock = std::make_unique<FileLock>(hive + ".lock");
+    if (!batchLocks_.count(file)) {
+        // All three at once, in one order, so that batches of two processes
+        // never wait for each other's second lock.
+        for (const char* name : kHiveFiles) {
+            const std::string hive = (folder / name).string();
+            auto& lock = batchLocks_[hive];
+            if (!lock) lock = std::make_unique<FileLock>(hive + ".lock");
+        }
     }
+    lastSaveError_ = batchLocks_[file]->why();
     return batchLocks_[file]->error();
 }
 
 LONG RegistryStore::Lock(const std::string& file, std::unique_ptr<FileLock>* own) {
     if (batchDepth_ > 0) return LockBatch(file);
     *own = std::make_unique<FileLock>(file + ".lock");
+    lastSaveError_ = (*own)->why();
     return (*own)->error();
 }
 
@@ -249,6 +266,14 @@ LONG RegistryStore::Refresh(const std::string& file, Hive hive, CachedHive& cach
         return ERROR_SUCCESS;
     }
     if (cached.loaded && cached.identity == IdentityOf(st)) return ERROR_SUCCESS;
+    if (!S_ISREG(st.st_mode)) {
+        if (!locked) {
+            std::unique_ptr<FileLock> lock;
+            if (const LONG result = Lock(file, &lock); result != ERROR_SUCCESS) return result;
+            return Refresh(file, hive, cached, true);
+        }
+        return MoveNonFileAside(file, cached);
+    }
 
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -306,18 +331,59 @@ LONG RegistryStore::KeepDamagedAside(const std::string& file, Hive hive, CachedH
     return ERROR_SUCCESS;
 }
 
+LONG RegistryStore::MoveNonFileAside(const std::string& file, CachedHive& cached) {
+    if (const auto aside = MoveAsideAsDamaged(file)) {
+        LogNotice("The registry file " + file + " is not a file; it is moved aside as " + aside->string() +
+                  ", and the registry starts again without it.");
+        cached.root = RegNode{};
+        cached.Pin(-1, HiveFileIdentity{});
+        cached.loaded = true;
+        cached.writesRefused = false;
+        return ERROR_SUCCESS;
+    }
+    const int error = errno;
+    if (!cached.writesRefused) {
+        LogNotice("The registry file " + file + " is not a file and cannot be moved aside (" +
+                  std::strerror(error) + "); the settings in it cannot be read or stored.");
+    }
+    cached.writesRefused = true;
+    return ErrnoResult(error);
+}
+
+LONG RegistryStore::Saved(const std::string& file, LONG result) {
+    if (result == ERROR_SUCCESS) {
+        if (failingSaves_.erase(file)) LogNotice("The registry file " + file + " is saved again.");
+        return result;
+    }
+    const std::string why = lastSaveError_.empty() ? "error " + std::to_string(result) : lastSaveError_;
+    const auto [it, first] = failingSaves_.try_emplace(file, why);
+    if (first || it->second != why) {
+        it->second = why;
+        LogNotice("The registry file " + file + " could not be saved (" + why +
+                  "); it keeps what it held before, and the change is not stored.");
+    }
+    return result;
+}
+
 LONG RegistryStore::Save(const std::string& file, Hive hive, CachedHive& cached) {
     const std::string text = FormatHiveText(hive, cached.root);
     // A hive that could not be read back would lose every key in it, not
     // only the change that made it too big.
-    if (static_cast<std::int64_t>(text.size()) > kMaxHiveBytes) return ERROR_NOT_ENOUGH_MEMORY;
+    if (static_cast<std::int64_t>(text.size()) > kMaxHiveBytes) {
+        lastSaveError_ = "it would be larger than can be read back";
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
     RemoveAbandonedTemporaries(file);
     std::string temp = file + ".tmp-XXXXXX";
     const int fd = MakeTemporaryFile(temp);
-    if (fd < 0) return ErrnoResult(errno);
+    if (fd < 0) {
+        lastSaveError_ = std::strerror(errno);
+        return ErrnoResult(errno);
+    }
     // The data reaches the disk before the rename can, so a crash leaves
     // the old hive or the new one, never a torn file.
     if (!WriteAll(fd, text) || ::fdatasync(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {
+        lastSaveError_ = std::strerror(errno);
         const LONG result = ErrnoResult(errno);
         ::unlink(temp.c_str());
         ::close(fd);
@@ -339,9 +405,12 @@ LONG RegistryStore::Save(const std::string& file, Hive hive, CachedHive& cached)
 LONG RegistryStore::Read(Hive hive, const Reader& reader) {
     const std::lock_guard lock(mutex_);
     const std::string file = HiveFile(hive);
-    const bool locked = batchDepth_ > 0;
-    if (locked) {
-        if (const LONG result = LockBatch(file); result != ERROR_SUCCESS) return Note(result);
+    bool locked = false;
+    if (batchDepth_ > 0) {
+        const LONG result = LockBatch(file);
+        // Without the lock the batch stores nothing, but it still reads.
+        if (!batchLocks_[file]->readable()) return Note(result);
+        locked = result == ERROR_SUCCESS;
     }
     CachedHive& cached = Entry(file);
     if (const LONG result = Refresh(file, hive, cached, locked); result != ERROR_SUCCESS) return Note(result);
@@ -352,7 +421,7 @@ LONG RegistryStore::Write(Hive hive, const Writer& writer) {
     const std::lock_guard lock(mutex_);
     const std::string file = HiveFile(hive);
     std::unique_ptr<FileLock> ownLock;
-    if (const LONG result = Lock(file, &ownLock); result != ERROR_SUCCESS) return Note(result);
+    if (const LONG result = Lock(file, &ownLock); result != ERROR_SUCCESS) return Note(Saved(file, result));
     CachedHive& cached = Entry(file);
     if (const LONG result = Refresh(file, hive, cached, true); result != ERROR_SUCCESS) return Note(result);
     if (cached.writesRefused) return Note(ERROR_WRITE_FAULT);
@@ -363,7 +432,7 @@ LONG RegistryStore::Write(Hive hive, const Writer& writer) {
         batchChanged_[file] = hive;
         return result;
     }
-    if (const LONG saved = Save(file, hive, cached); saved != ERROR_SUCCESS) {
+    if (const LONG saved = Saved(file, Save(file, hive, cached)); saved != ERROR_SUCCESS) {
         cached.loaded = false;   // the tree holds a change the file does not
         return saved;
     }
@@ -393,7 +462,7 @@ LONG RegistryStore::EndBatch() {
 void RegistryStore::SaveBatch() {
     for (const auto& [file, hive] : batchChanged_) {
         CachedHive& cached = Entry(file);
-        if (const LONG saved = Save(file, hive, cached); saved != ERROR_SUCCESS) {
+        if (const LONG saved = Saved(file, Save(file, hive, cached)); saved != ERROR_SUCCESS) {
             cached.loaded = false;
             if (batchResult_ == ERROR_SUCCESS) batchResult_ = saved;
         }

@@ -23,7 +23,13 @@
 //
 // A hive file with lines that cannot be read is kept aside, under its lock,
 // as "<hive>.reg.damaged-<time>" (the original bytes, never written to), the
-// program log says so, and the hive goes on with what could be read.
+// program log says so, and the hive goes on with what could be read. A
+// folder or other non-file in the hive file's place is moved aside under the
+// same name, and the hive starts empty.
+//
+// A change that cannot be stored (a full or read-only disk) leaves the file
+// as it was; the program log says so the first time, and again when the
+// hive can be saved once more.
 
 #include <cstdint>
 #include <functional>
@@ -109,8 +115,11 @@ private:
     LONG Save(const std::string& file, Hive hive, CachedHive& cached);
     LONG KeepDamagedAside(const std::string& file, Hive hive, CachedHive& cached, const std::string& text,
                           std::size_t damagedLines, std::size_t firstLine);
+    LONG MoveNonFileAside(const std::string& file, CachedHive& cached);
     // Records the first failure of an open batch; gives result back.
     LONG Note(LONG result);
+    // Tells the program log when saving file starts or stops failing.
+    LONG Saved(const std::string& file, LONG result);
 
     // Guards everything below; held for the whole of each operation, file
     // lock included, so threads of one process never race. Recursive so that
@@ -123,6 +132,8 @@ private:
     LONG batchResult_ = ERROR_SUCCESS;
     std::vector<Denial> denials_;
     std::uint64_t useClock_ = 0;
+    std::map<std::string, std::string> failingSaves_;   // hive file -> why its last save failed
+    std::string lastSaveError_;   // what the last failed Save or lock met
 };
 
 }  // namespace platform

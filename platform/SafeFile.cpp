@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<bool> g_failTemporaryFiles{false};
+std::atomic<bool> g_readOnlyDisk{false};
 std::mutex g_deniedMutex;
 fs::path g_denied;   // guarded by g_deniedMutex
 
@@ -167,12 +170,51 @@ bool RemoveFileDurably(const fs::path& file) {
     return true;
 }
 
+std::optional<fs::path> MoveAsideAsDamaged(const fs::path& file) {
+    std::error_code ec;
+    if (!IsInsideRoot(fs::absolute(file, ec).lexically_normal()) || ec) return std::nullopt;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        std::string aside = file.string() + ".damaged-" + stamp;
+        if (attempt > 1) aside += "-" + std::to_string(attempt);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            SyncFolder(file.parent_path());
+            AfterDurableWrite();
+            return fs::path(aside);
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 int MakeTemporaryFile(std::string& pattern) {
+    if (g_readOnlyDisk.load()) {
+        errno = EROFS;
+        return -1;
+    }
     if (g_failTemporaryFiles.load()) {
         errno = ENOSPC;
         return -1;
     }
     return ::mkostemp(pattern.data(), O_CLOEXEC);
+}
+
+int OpenLockFile(const fs::path& file) {
+    int fd = -1;
+    if (g_readOnlyDisk.load()) {
+        errno = EROFS;
+    } else {
+        fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
+    if (fd >= 0 || (errno != EROFS && errno != EACCES && errno != EPERM)) return fd;
+    const int cannotWrite = errno;
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) errno = cannotWrite;
+    return fd;
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -182,6 +224,8 @@ void SyncFolder(const fs::path& folder) {
 
 namespace safefile_test {
 void FailTemporaryFiles(bool fail) { g_failTemporaryFiles.store(fail); }
+
+void ReadOnlyDisk(bool readOnly) { g_readOnlyDisk.store(readOnly); }
 
 void DenyReading(const fs::path& file) {
     const std::lock_guard lock(g_deniedMutex);

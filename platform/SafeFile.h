@@ -55,10 +55,20 @@ bool CopyFileNoFollow(const std::filesystem::path& source, const std::filesystem
 // not there.
 bool RemoveFileDurably(const std::filesystem::path& file);
 
+// Renames a file (or a folder) that cannot be used to
+// "<file>.damaged-<date>-<time>" beside it ("-2", "-3"... when that is
+// taken), never replacing anything; its content is not touched. The new
+// path, or nothing when it cannot be renamed.
+std::optional<std::filesystem::path> MoveAsideAsDamaged(const std::filesystem::path& file);
+
 // For the other writers of the layer (the registry store): a temporary file
 // made from a mkstemp pattern, close-on-exec, or -1; and a folder flushed so
 // that a rename or removal inside it is on the disk.
 int MakeTemporaryFile(std::string& pattern);
+// A lock file opened (made when missing) to take an flock on, close-on-exec,
+// or -1 with errno. On a disk or in a folder that cannot be written, an
+// existing lock file is opened for reading, which flock takes as well.
+int OpenLockFile(const std::filesystem::path& file);
 void SyncFolder(const std::filesystem::path& folder);
 
 namespace safefile_test {
@@ -66,6 +76,9 @@ namespace safefile_test {
 // disk), so every replacement and every hive save fails before the target
 // is touched.
 void FailTemporaryFiles(bool fail);
+// While set, the per-user root behaves as on a disk mounted read-only: no
+// temporary file or lock file can be made, and no file opened for writing.
+void ReadOnlyDisk(bool readOnly);
 // Until cleared (an empty path), the file at this path is there but cannot
 // be read, as one without read permission (which does not stop root).
 void DenyReading(const std::filesystem::path& file);

@@ -7,6 +7,8 @@
 #include "wizard/CWizFinishModel.h"
 #include "wizard/DialogIds.h"
 #include "wizard/PageControls.h"
+#include "wizard/WizTexts.h"
+#include "platform/MessageBox.h"
 
 namespace wizard {
 
@@ -21,7 +23,11 @@ CWizFinishDlg::CWizFinishDlg(CWizardSession& session)
 }
 
 void CWizFinishDlg::OnFinish(wxCommandEvent&) {
-    CWizFinishModel::Finish(Session().mSettings, Session().mStarterFolder);
+    if (!CWizFinishModel::Finish(Session().mSettings, Session().mStarterFolder).stored) {
+        // The choices would be lost with the wizard: it stays open.
+        platform::MessageBox(nullptr, text::kNotSaved, text::kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+    }
     for (IWizardPage* page : PagesToEnd(eCancelScope::WholeStack, this, g_pageStack)) {
         page->EndDialog(kPageEndResult);
     }

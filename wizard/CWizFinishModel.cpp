@@ -6,9 +6,11 @@ std::string CWizFinishModel::CleanerArgument(const CSettings& s) {
     return s.getCleanupSettings()->mCleanupAdvanced.mWindowsStart != 0 ? "-r" : "-u";
 }
 
-platform::Process CWizFinishModel::Finish(CSettings& s, const std::filesystem::path& starterFolder) {
-    s.SetRegistry();
-    return platform::StartProcess(kCleanerProgram, {CleanerArgument(s)}, starterFolder);
+CWizFinishModel::Outcome CWizFinishModel::Finish(CSettings& s, const std::filesystem::path& starterFolder) {
+    Outcome outcome;
+    outcome.stored = s.SetRegistry();
+    if (outcome.stored) outcome.cleaner = platform::StartProcess(kCleanerProgram, {CleanerArgument(s)}, starterFolder);
+    return outcome;
 }
 
 }  // namespace wizard

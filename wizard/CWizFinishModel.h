@@ -16,11 +16,16 @@ public:
     // "-u".
     static std::string CleanerArgument(const CSettings& s);
 
-    // Writes s under the settings key and starts the cleaner program
-    // (looked up in starterFolder, empty: the running program's folder,
-    // then PATH) without waiting for it. Neither failure is reported; the
-    // started program, if any, is returned for callers that care.
-    static platform::Process Finish(CSettings& s, const std::filesystem::path& starterFolder = {});
+    struct Outcome {
+        bool stored = false;        // every section is saved
+        platform::Process cleaner;  // the started cleaner, if any
+    };
+    // Writes s under the settings key; once it is stored, starts the
+    // cleaner program (looked up in starterFolder, empty: the running
+    // program's folder, then PATH) without waiting for it. A save that
+    // fails starts nothing, so that Finish can be pressed again; a cleaner
+    // that cannot be started is not reported.
+    static Outcome Finish(CSettings& s, const std::filesystem::path& starterFolder = {});
 
     static constexpr const char* kCleanerProgram = "KVSweep";
 };

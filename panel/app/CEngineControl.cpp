@@ -80,7 +80,7 @@ void CEngineControl::WaitForUtilThread() {
 void CEngineControl::ExitEngine() { CBaseServer::ExitEngine(); }
 
 CSettings CEngineControl::EngineSettings() const { return CBaseServer::GetSettings(); }
-void CEngineControl::ApplySettings(CSettings& settings) { CBaseServer::ApplySettings(settings); }
+bool CEngineControl::ApplySettings(CSettings& settings) { return CBaseServer::ApplySettings(settings); }
 
 void CEngineControl::HandleSettingsChange() {
     if (CProxyServer* server = CBaseServer::mpProxyServer.load()) server->HandleSettingsChange();

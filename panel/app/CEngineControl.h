@@ -47,7 +47,8 @@ public:
 
     // The settings of the engine (CBaseServer::mSettings).
     virtual CSettings EngineSettings() const;
-    virtual void ApplySettings(CSettings& settings);
+    // False when the settings could not all be stored.
+    virtual bool ApplySettings(CSettings& settings);
     virtual void HandleSettingsChange();
     virtual void SendProxyStatusChange(unsigned state);
     // The exit timer's restore of the client programs' own settings, and

@@ -27,6 +27,9 @@ namespace {
 constexpr const char* kWindowText = "Kavelin 2.2";
 constexpr const char* kBoxCaption = "Kavelin Professional Edition";
 constexpr const char* kAppBoxCaption = "KVDesk";
+constexpr const char* kNotStored =
+    "The settings are in use, but not all of them could be saved: the disk may be full or read-only "
+    "(the program log, Kavelin.log, names the cause). Press Apply to try again.";
 constexpr const char* kTrayTip = "Kavelin 2.2 Professional";
 constexpr const char* kApplyTip =
     "Apply new settings\r\nNote,  You must click apply for your new settings to take effect.";
@@ -223,9 +226,15 @@ void CMainDlg::ApplyLocked() {
     }
     if (!m_Model.IsModified()) return;
     CEngineControl& engine = host->GetEngine();
-    engine.ApplySettings(settings);
+    const bool stored = engine.ApplySettings(settings);
     engine.HandleSettingsChange();
     host->UpdateToolBarStatus();
+    if (!stored) {
+        // The settings are in use; Apply stays lit so that another press
+        // stores them once the disk takes them.
+        platform::MessageBox(m_hMessageWnd, kNotStored, kBoxCaption, platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
     SetModified(false, 0);
 }
 

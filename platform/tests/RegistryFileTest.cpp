@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <poll.h>
@@ -594,6 +595,126 @@ TEST_F(RegistryTest, HivesLiveInTheirOwnFilesBelowTheCurrentRoot) {
 // A writer killed between making its temporary file and renaming it leaves
 // the file behind; nothing would ever finish or remove it, and a panel killed
 // again and again would fill the folder with copies of the hive.
+// A save that cannot reach the disk keeps the file, and the program log
+// says so once, not at every change; once a save succeeds again it says
+// that too. Both ways a full disk shows: no temporary file can be made, or
+// the writes into it stop short (a file size limit in a child process).
+TEST_F(RegistryTest, SavesThatCannotReachTheDiskAreToldOnceAndTheRecoveryToo) {
+    struct Case {
+        const char* name;
+        std::function<void()> fullDisk;
+        std::function<void()> spaceAgain;
+    };
+    const Case cases[] = {
+        {"no temporary file", [] { safefile_test::FailTemporaryFiles(true); },
+         [] { safefile_test::FailTemporaryFiles(false); }},
+        {"writes stop short",
+         [] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{64, RLIM_INFINITY};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         [] {
+             const rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Kept").SetDWORDValue("v", 1));
+        const std::string before = kvtest::ReadFile(HiveFile());
+        // The child's log file meets the same size limit: a pipe carries
+        // its notices whole.
+        int notices[2];
+        ASSERT_EQ(0, ::pipe(notices));
+        const pid_t child = StartChild([&] {
+            ::dup2(notices[1], STDERR_FILENO);
+            c.fullDisk();
+            for (DWORD v = 2; v < 5; ++v) {
+                if (Key("Software\\Kept").SetDWORDValue("v", v) == ERROR_SUCCESS) return 1;
+            }
+            c.spaceAgain();
+            return Key("Software\\Kept").SetDWORDValue("v", 7) == ERROR_SUCCESS ? 0 : 2;
+        });
+        ::close(notices[1]);
+        const bool succeeded = ChildSucceeded(child);
+        std::string log;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(notices[0], buffer, sizeof buffer)) > 0;) log.append(buffer, static_cast<std::size_t>(n));
+        ::close(notices[0]);
+        ASSERT_TRUE(succeeded);
+        const std::string failed = "The registry file " + HiveFile().string() + " could not be saved (";
+        ASSERT_NE(std::string::npos, log.find(failed)) << log;
+        EXPECT_EQ(log.find(failed), log.rfind(failed)) << "said more than once: " << log;
+        EXPECT_NE(std::string::npos, log.find("it keeps what it held before, and the change is not stored."));
+        EXPECT_NE(std::string::npos, log.find(HiveFile().string() + " is saved again.")) << log;
+        EXPECT_NE(std::string::npos, kvtest::ReadFile(HiveFile()).find("\"v\"=dword:00000007"));
+        EXPECT_NE(before, kvtest::ReadFile(HiveFile()));
+    }
+}
+
+// On a disk mounted read-only a batch (a program's start reads its
+// settings in one) still reads what is stored, with or without the lock
+// files; its change is not stored and that is told, and the file stays as
+// it was.
+TEST_F(RegistryTest, BatchReadsAHiveOnAReadOnlyDiskAndRefusesItsChangesAloud) {
+    for (const bool lockFilesThere : {true, false}) {
+        SCOPED_TRACE(lockFilesThere ? "lock files there" : "no lock files");
+        ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Kept").SetDWORDValue("v", 6));
+        // A save that succeeds: the failure below is told anew.
+        ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Kept").SetDWORDValue("round", lockFilesThere ? 1 : 2));
+        const std::string before = kvtest::ReadFile(HiveFile());
+        if (!lockFilesThere) {
+            for (const char* name : {"HKCU.reg.lock", "HKLM.reg.lock", "HKCR.reg.lock"})
+                std::filesystem::remove(HiveFile().parent_path() / name);
+        }
+        testing::internal::CaptureStderr();
+        safefile_test::ReadOnlyDisk(true);
+        LONG opened = ERROR_SUCCESS;
+        LONG read = ERROR_SUCCESS;
+        LONG committed = ERROR_SUCCESS;
+        DWORD v = 0;
+        {
+            RegistryBatch batch;
+            RegKey key;
+            opened = key.Open(kUser, "Software\\Kept");
+            read = key.QueryDWORDValue("v", v);
+            key.SetDWORDValue("v", 7);
+            committed = batch.Commit();
+        }
+        safefile_test::ReadOnlyDisk(false);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ERROR_SUCCESS, opened);
+        EXPECT_EQ(ERROR_SUCCESS, read);
+        EXPECT_EQ(6u, v);
+        EXPECT_NE(ERROR_SUCCESS, committed);
+        EXPECT_NE(std::string::npos, said.find(HiveFile().string() + " could not be saved (Read-only file system)"))
+            << said;
+        EXPECT_EQ(before, kvtest::ReadFile(HiveFile()));
+    }
+}
+
+// A folder where a hive file belongs is moved aside whole, the program log
+// says where, and the registry works again without it.
+TEST_F(RegistryTest, FolderInTheHiveFilesPlaceIsMovedAsideAndTheRegistryGoesOn) {
+    std::filesystem::create_directories(HiveFile() / "inside");
+    kvtest::WriteFile(HiveFile() / "inside/note", "the user's");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Kept").SetDWORDValue("v", 5));
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    const auto copies = DamagedCopies(root() / "registry");
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ("the user's", kvtest::ReadFile(copies[0] / "inside/note"));
+    EXPECT_NE(std::string::npos, said.find("is not a file; it is moved aside as " + copies[0].string())) << said;
+    EXPECT_NE(std::string::npos, kvtest::ReadFile(HiveFile()).find("\"v\"=dword:00000005"));
+    DWORD v = 0;
+    RegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(kUser, "Software\\Kept"));
+    ASSERT_EQ(ERROR_SUCCESS, key.QueryDWORDValue("v", v));
+    EXPECT_EQ(5u, v);
+}
+
 TEST_F(RegistryTest, SaveRemovesTemporaryFilesOfWritersKilledBeforeTheirRename) {
     ASSERT_EQ(ERROR_SUCCESS, Key("Software\\Kavelin Ver 2.0\\General").SetDWORDValue("_STARTING_PORT", 8060));
     const std::filesystem::path folder = HiveFile().parent_path();

@@ -99,15 +99,17 @@ bool CBaseServer::Startup() {
     return true;
 }
 
-void CBaseServer::ApplySettings(CSettings& settings) {
+bool CBaseServer::ApplySettings(CSettings& settings) {
+    bool stored = false;
     {
         std::lock_guard lock(mSettingsCS);
         mSettings = settings;
-        mSettings.SetRegistry();
+        stored = mSettings.SetRegistry();
         // The caller sees what is stored now, other programs' saves included.
         settings = mSettings;
     }
     m_HunterThread.SetSettings(mSettings.getHunterSettings());
+    return stored;
 }
 
 void CBaseServer::ResetStatistics() {

@@ -49,7 +49,9 @@ public:
     static void ExitEngine();
 
     static bool Startup();
-    static void ApplySettings(CSettings& settings);
+    // False when the settings could not all be stored (CSettings::SetRegistry);
+    // the engine uses them all the same.
+    static bool ApplySettings(CSettings& settings);
     static void ResetStatistics();
     static void SetAutoConfigSettings();
     static void ResetAutoConfigSettings();

@@ -12,7 +12,9 @@
 #include "common/AsciiText.h"
 #include "platform/FileFind.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramLog.h"
 #include "platform/Root.h"
+#include "platform/SafeFile.h"
 #include "platform/Types.h"
 #include "platform/Wait.h"
 #include "relay/analyzer/CAnalyzerThread.h"
@@ -346,10 +348,13 @@ long CHunterThread::UrlDownload(CUrlNode& node, bool allowFile) {
     }
     if (!download.m_Success) return kStopped;
 
-    std::ofstream out(node.getFileName(), std::ios::binary | std::ios::trunc);
-    out.write(download.m_Text.data(), static_cast<std::streamsize>(download.m_Text.size()));
-    out.close();
-    if (!out) return kStopped;
+    // Replaced whole or not at all: on a full disk the page stored by an
+    // earlier hunt stays readable instead of being cut short.
+    if (!platform::WriteFileAtomic(node.getFileName(), download.m_Text)) {
+        platform::LogNotice("The hunter could not store the page " + node.getUrl() + " as " + node.getFileName() +
+                            " (the disk may be full or read-only); an earlier copy of it is kept as it was.");
+        return kStopped;
+    }
     node.SetParams(m_WorkingFolder, node.getUrl());
     ++m_nDownloads;
     if (!m_Config.m_ProxyConfig.getShouldStop()) AddToLog(node.getUrl() + " Downloaded");

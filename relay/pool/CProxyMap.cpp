@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/ProgramLog.h"
+#include "platform/SafeFile.h"
 
 #include "relay/pool/CDatasetTranslator.h"
 #include "relay/pool/CProxy.h"
@@ -34,12 +35,21 @@ void CProxyMap::Init() {
     std::lock_guard lock(m_RandomArrCS);
     if (msDBInitialized.load()) return;
     msDBInitialized.store(true);
-    // A failed open leaves the pool empty: every statement then fails. The
-    // file itself is never replaced or repaired here: it may hold the
-    // user's only copy of the pool.
+    // A file that cannot be the pool's database is renamed, never changed
+    // or removed (it may hold the user's only copy of the pool), and the
+    // pool starts again from the installed one. A failed open otherwise
+    // leaves the pool empty: every statement then fails.
     {
         std::lock_guard pool(m_PoolCS);
         m_DatabasePath = PrepareProxyDatabase().string();
+        if (const auto damage = ProxyDatabaseDamage(m_DatabasePath)) {
+            if (const auto aside = platform::MoveAsideAsDamaged(m_DatabasePath)) {
+                platform::LogNotice("The proxy database " + m_DatabasePath + " cannot be used (" + *damage +
+                                    "); it is kept as " + aside->string() +
+                                    ", and the pool starts again from the installed database.");
+                m_DatabasePath = PrepareProxyDatabase().string();
+            }
+        }
         CDatasetTranslator probe(true);
         if (!m_Database.Open(m_DatabasePath.c_str()) ||
             !m_Database.Select(proxysql::kProxyTable, probe, proxysql::kAllFields, "", "", false, 1)) {

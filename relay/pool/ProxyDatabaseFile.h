@@ -4,6 +4,8 @@
 // engine library.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 // <program folder>/dbase/proxypool.db
 std::filesystem::path ProxyDatabasePath();
@@ -13,3 +15,7 @@ std::filesystem::path SeedDatabasePath();
 // existing one writable; returns ProxyDatabasePath() whatever happened (a
 // missing file then fails to open).
 std::filesystem::path PrepareProxyDatabase();
+// Why the file at path cannot be the pool's database (not a file, not a
+// database, damaged, or without the pool's tables); nothing when it can be,
+// or when that cannot be told now (busy, unreadable).
+std::optional<std::string> ProxyDatabaseDamage(const std::filesystem::path& path);

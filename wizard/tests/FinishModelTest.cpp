@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/TempRoot.h"
+#include "platform/SafeFile.h"
 #include "settings/CSettings.h"
 #include "wizard/CWizFinishModel.h"
 
@@ -43,7 +44,7 @@ TEST_F(FinishModelTest, SavesEverySectionThenStartsTheCleanerForTheStartUpChoice
         settings.getGeneralSettings()->setStartingPort(8082);
         settings.getSysConfig()->setAutoOpera(true);
         settings.getCleanupSettings()->mCleanupAdvanced.mWindowsStart = c.windowsStart;
-        EXPECT_TRUE(CWizFinishModel::Finish(settings, folder).IsValid());
+        EXPECT_TRUE(CWizFinishModel::Finish(settings, folder).cleaner.IsValid());
         EXPECT_EQ(WaitForArgs(), c.args);
 
         CSettings stored;
@@ -57,10 +58,36 @@ TEST_F(FinishModelTest, SavesEverySectionThenStartsTheCleanerForTheStartUpChoice
 TEST_F(FinishModelTest, SavesEvenWhenNoCleanerCanBeStarted) {
     CSettings settings;
     settings.getGeneralSettings()->setStartingPort(8090);
-    EXPECT_FALSE(CWizFinishModel::Finish(settings, root() / "nowhere").IsValid());
+    EXPECT_FALSE(CWizFinishModel::Finish(settings, root() / "nowhere").cleaner.IsValid());
     CSettings stored;
     stored.QueryRegistry();
     EXPECT_EQ(stored.getGeneralSettings()->getStartingPort(), 8090u);
+}
+
+// A Finish whose save cannot reach the disk says so and starts no cleaner,
+// so that the wizard can stay; pressed again once the disk takes files, it
+// stores the choices and starts the cleaner.
+TEST_F(FinishModelTest, SaveThatFailsIsToldAndStartsNothingUntilItSucceeds) {
+    const auto folder = FakeCleanerFolder();
+    CSettings first;
+    ASSERT_TRUE(first.QueryRegistry());
+    const std::string before = kvtest::ReadFile(root() / "registry/HKCU.reg");
+    CSettings settings;
+    settings.getGeneralSettings()->setStartingPort(8091);
+    platform::safefile_test::FailTemporaryFiles(true);
+    const CWizFinishModel::Outcome failed = CWizFinishModel::Finish(settings, folder);
+    platform::safefile_test::FailTemporaryFiles(false);
+    EXPECT_FALSE(failed.stored);
+    EXPECT_FALSE(failed.cleaner.IsValid());
+    EXPECT_EQ(kvtest::ReadFile(root() / "registry/HKCU.reg"), before);
+
+    const CWizFinishModel::Outcome again = CWizFinishModel::Finish(settings, folder);
+    EXPECT_TRUE(again.stored);
+    EXPECT_TRUE(again.cleaner.IsValid());
+    EXPECT_EQ(WaitForArgs(), "-u\n");
+    CSettings stored;
+    stored.QueryRegistry();
+    EXPECT_EQ(stored.getGeneralSettings()->getStartingPort(), 8091u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "panel/tray/CSystemTray.h"
 #include "panel/tray/CTrayModel.h"
 #include "relay/engine/EngineMessages.h"
+#include "platform/SafeFile.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempRoot.h"
 
@@ -174,6 +175,44 @@ TEST_F(MainWindowTest, ApplyConflictShowsItsMessageAndAppliesNothing) {
     EXPECT_EQ(boxes.boxes()[0].caption, "Kavelin Professional Edition");
     EXPECT_TRUE(dialog_->IsModified());
     EXPECT_EQ(Count(host_.log(), "ApplySettings"), 0);
+}
+
+// Apply with the real engine on a disk that takes no file: the settings go
+// into use, the user is told they are not saved, and Apply stays lit; a
+// press once the disk takes files again stores them.
+class MainWindowSavingTest : public coretest::MainDlgTest {
+protected:
+    MainWindowSavingTest() : MainDlgTest(true) {}
+    void SetUp() override {
+        host_.GetSettings().QueryRegistry();
+        ShowMainWindow();
+    }
+    void TearDown() override {
+        platform::safefile_test::FailTemporaryFiles(false);
+        MainDlgTest::TearDown();
+    }
+};
+
+TEST_F(MainWindowSavingTest, ApplyThatCannotBeSavedSaysSoAndStaysLitUntilSaved) {
+    kvtest::MessageBoxRecorder boxes;
+    const std::string before = kvtest::ReadFile(root() / "registry/HKCU.reg");
+    host_.GetSettings().getPrivacySettings()->mListenerPort = 31517;
+    dialog_->SetModified(true, 5);
+    platform::safefile_test::FailTemporaryFiles(true);
+    Click(IDC_APPLY);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("not all of them could be saved"), std::string::npos) << boxes.boxes()[0].text;
+    EXPECT_TRUE(dialog_->IsModified());
+    EXPECT_EQ(host_.engine().EngineSettings().getPrivacySettings()->mListenerPort, 31517u) << "in use all the same";
+    EXPECT_EQ(kvtest::ReadFile(root() / "registry/HKCU.reg"), before);
+
+    platform::safefile_test::FailTemporaryFiles(false);
+    Click(IDC_APPLY);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_FALSE(dialog_->IsModified());
+    CSettings stored;
+    ASSERT_TRUE(stored.QueryRegistry());
+    EXPECT_EQ(stored.getPrivacySettings()->mListenerPort, 31517u);
 }
 
 TEST_F(MainWindowTest, CaptionStripHidesToTheTrayAndExits) {

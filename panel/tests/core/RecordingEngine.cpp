@@ -97,10 +97,11 @@ std::string RecordingEngine::BallonText() const {
     return passThrough_ ? CEngineControl::BallonText() : ballonText;
 }
 
-void RecordingEngine::ApplySettings(CSettings& applied) {
+bool RecordingEngine::ApplySettings(CSettings& applied) {
     Note("ApplySettings");
     settings = applied;
-    if (passThrough_) CEngineControl::ApplySettings(applied);
+    if (passThrough_) return CEngineControl::ApplySettings(applied);
+    return true;
 }
 
 void RecordingEngine::HandleSettingsChange() {

@@ -38,7 +38,7 @@ public:
     void WaitForUtilThread() override;
     void ExitEngine() override;
     CSettings EngineSettings() const override;
-    void ApplySettings(CSettings& applied) override;
+    bool ApplySettings(CSettings& applied) override;
     void HandleSettingsChange() override;
     void SendProxyStatusChange(unsigned state) override;
     void RestoreConfiguration() override;

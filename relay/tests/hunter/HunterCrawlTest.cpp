@@ -15,6 +15,7 @@
 #include "hunter/HunterFixture.h"
 #include "http/HttpTestBytes.h"
 #include "platform/Root.h"
+#include "platform/SafeFile.h"
 #include "platform/UrlCache.h"
 #include "relay/analyzer/CAnalyzerThread.h"
 #include "relay/analyzer/CProxyConfig.h"
@@ -102,6 +103,32 @@ TEST_F(HunterCrawlTest, KeepsThePageFilesOfTheLastFullHuntOnly) {
     ASSERT_TRUE(silent.WaitAccepted(1, 5000ms));
     EXPECT_TRUE(hunter().Stop());
     EXPECT_EQ(PageFiles(), before);
+}
+
+// A page that cannot be stored (a full disk) leaves the copy of an earlier
+// hunt whole, the hunt goes on with it, and the program log says so.
+TEST_F(HunterCrawlTest, PageThatCannotBeStoredKeepsTheEarlierCopyWhole) {
+    const std::string base = Serve({{"list.html", Page("11.1.1.1:8001", {})}});
+    Configure(eUserURL, base + "/list.html", 0);
+    Hunt();
+    const fs::path file =
+        platform::ProgramFolder() / ("http___127_0_0_1_" + base.substr(base.rfind(':') + 1) + "_list_html");
+    const std::string earlier = kvtest::ReadFile(file);
+    ASSERT_NE(earlier.find("11.1.1.1:8001"), std::string::npos);
+
+    kvtest::WriteFile(OriginFolder() / "list.html", Page("66.6.6.6:8006", {}));
+    // Newer than the copy the first hunt was given, so the server sends it.
+    fs::last_write_time(OriginFolder() / "list.html", fs::file_time_type::clock::now() + 10s);
+    fs::remove(platform::ProgramFolder() / "Kavelin.log");
+    platform::safefile_test::FailTemporaryFiles(true);
+    Hunt();
+    platform::safefile_test::FailTemporaryFiles(false);
+    EXPECT_EQ(kvtest::ReadFile(file), earlier);
+    EXPECT_NE(kvtest::ReadFile(platform::ProgramFolder() / "Kavelin.log").find("could not store the page " + base),
+              std::string::npos);
+
+    Hunt();
+    EXPECT_NE(kvtest::ReadFile(file).find("66.6.6.6:8006"), std::string::npos) << "stored once the disk takes it";
 }
 
 // The hunter runs inside the control panel, under the user's locale. Page

@@ -116,38 +116,77 @@ TEST_F(PoolStatementsTest, NotesOnceEachChangeTheDatabaseRefuses) {
     }
 }
 
-TEST_F(PoolStatementsTest, NotesADatabaseItCannotUseAndLeavesTheFileAsItIs) {
+// A file that cannot be the pool's database is renamed aside with its bytes
+// as they were, the program log says where, and the pool starts again from
+// the installed database, so that proxies are stored again.
+TEST_F(PoolStatementsTest, SetsAsideADatabaseItCannotUseAndStartsFromTheInstalledOne) {
+    namespace fs = std::filesystem;
     const struct {
         const char* name;
-        void (*make)(const std::filesystem::path&);
+        void (*make)(const fs::path&);
         const char* error;
     } cases[] = {
         {"an old engine's file",
-         [](const std::filesystem::path& path) {
+         [](const fs::path& path) {
              std::ofstream(path, std::ios::binary | std::ios::trunc)
                  << "** This file contains an SQLite 2.1 database **" << std::string(4000, '\x01');
          },
          "file is not a database"},
         {"another program's database",
-         [](const std::filesystem::path& path) {
-             std::filesystem::remove(path);
+         [](const fs::path& path) {
+             fs::remove(path);
              Query(path, "create table Servers (Name text)");
              Query(path, "insert into Servers values ('mine')");
          },
-         "no such table: Proxy"},
+         "the pool's tables are not in it"},
+        {"an empty file", [](const fs::path& path) { std::ofstream(path, std::ios::binary | std::ios::trunc); },
+         "the pool's tables are not in it"},
+        {"a file cut short",
+         [](const fs::path& path) {
+             std::vector<Row> rows;
+             for (int i = 0; i < 400; ++i) rows.push_back({.ip = "10.0." + std::to_string(i / 200) + "." + std::to_string(i % 200)});
+             pooltest::InsertRows(path, "Proxy", rows);
+             fs::resize_file(path, fs::file_size(path) / 2);
+         },
+         ""},
+        {"a folder", [](const fs::path& path) { fs::remove(path); fs::create_directories(path / "inside"); },
+         "a folder is in its place"},
+    };
+    const auto damagedCopies = [this] {
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(DatabasePath().parent_path())) {
+            if (entry.path().filename().string().rfind("proxypool.db.damaged-", 0) == 0) copies.push_back(entry.path());
+        }
+        return copies;
     };
     for (const auto& c : cases) {
-        std::filesystem::remove(platform::ProgramFolder() / "Kavelin.log");
+        SCOPED_TRACE(c.name);
+        for (const fs::path& copy : damagedCopies()) fs::remove_all(copy);
+        fs::remove(platform::ProgramFolder() / "Kavelin.log");
+        fs::remove_all(DatabasePath());
+        pooltest::MakeDatabase(DatabasePath());
         c.make(DatabasePath());
-        const std::string before = FileText(DatabasePath());
+        const bool folder = fs::is_directory(DatabasePath());
+        const std::string before = folder ? "" : FileText(DatabasePath());
         CProxyMap pool(timer_);
         pool.Init();
-        CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
-        EXPECT_TRUE(pool.IAddProxy(proxy)) << c.name;
-        EXPECT_NE(ProgramLog().find("proxypool.db cannot be used (" + std::string(c.error) + ")"),
+
+        const auto copies = damagedCopies();
+        ASSERT_EQ(copies.size(), 1u);
+        if (folder) {
+            EXPECT_TRUE(fs::is_directory(copies[0] / "inside"));
+        } else {
+            EXPECT_EQ(FileText(copies[0]), before);
+        }
+        const std::string said = "proxypool.db cannot be used (" + std::string(c.error);
+        EXPECT_NE(ProgramLog().find(said), std::string::npos) << ProgramLog();
+        EXPECT_NE(ProgramLog().find("; it is kept as " + copies[0].string() +
+                                    ", and the pool starts again from the installed database."),
                   std::string::npos)
-            << c.name << ": " << ProgramLog();
-        EXPECT_EQ(FileText(DatabasePath()), before) << c.name;
+            << ProgramLog();
+        CProxy proxy("1.1.1.1", 80, PROXY_TYPE_HTTPS);
+        EXPECT_TRUE(pool.IAddProxy(proxy));
+        EXPECT_EQ(Query(DatabasePath(), "select IP from Proxy"), (Rows{{"1.1.1.1"}}));
     }
 }
 

@@ -538,8 +538,10 @@ TEST_F(ProxyPoolTest, OpensTheDatabaseOncePerServerStart) {
 }
 
 TEST_F(ProxyPoolTest, LeavesThePoolEmptyWithoutADatabase) {
-    std::filesystem::remove(DatabasePath());
-    kvtest::WriteFile(DatabasePath(), "");
+    // A file in the place of the database's folder: no database can be
+    // opened there, nor the installed one copied.
+    std::filesystem::remove_all(DatabasePath().parent_path());
+    kvtest::WriteFile(DatabasePath().parent_path(), "");
     pool_.Init();
     ASSERT_TRUE(Setup(REQUEST_HTTP));
     EXPECT_TRUE(chain_.GetPublicPart().empty());
