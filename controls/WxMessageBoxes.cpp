@@ -79,7 +79,7 @@ public:
 
 int Answer(const std::string& text, const std::string& caption, platform::UINT type) {
     const SOnScreen onScreen;
-    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), StyleOf(type), NewestShownWindow());
+    return wxMessageBox(Shown(text), Shown(caption), StyleOf(type), NewestShownWindow());
 }
 
 int Show(const std::string& text, const std::string& caption, platform::UINT type) {
@@ -110,7 +110,7 @@ wxString WildcardOf(const std::string& filter) {
     }
     if (pattern == "*.*") pattern = "*";
     const std::string description = filter.empty() ? pattern : filter;
-    return wxString::FromUTF8(description + "|" + pattern);
+    return Shown(description + "|" + pattern);
 }
 
 std::optional<std::filesystem::path> AskForFile(const platform::FileDialogRequest& request) {
@@ -121,7 +121,7 @@ std::optional<std::filesystem::path> AskForFile(const platform::FileDialogReques
     const bool pattern = request.fileName.find_first_of("*?") != std::string::npos;
     // It opens in the working folder, as the standard dialog does.
     wxFileDialog dialog(NewestShownWindow(), save ? "Save As" : "Open", wxGetCwd(),
-                        pattern ? wxString() : wxString::FromUTF8(request.fileName), WildcardOf(request.filter),
+                        pattern ? wxString() : Shown(request.fileName), WildcardOf(request.filter),
                         style);
     const int answer = [&dialog] {
         const SOnScreen onScreen;
@@ -132,6 +132,30 @@ std::optional<std::filesystem::path> AskForFile(const platform::FileDialogReques
 }
 
 }  // namespace
+
+wxString Shown(std::string_view text) {
+    wxString shown = wxString::FromUTF8(text.data(), text.size());
+    if (!shown.empty() || text.empty()) return shown;
+    // A UTF-8 sequence is at most 4 bytes long: the shortest prefix that
+    // converts is the next character.
+    constexpr std::size_t kLongestSequence = 4;
+    for (std::size_t at = 0; at < text.size();) {
+        wxString next;
+        std::size_t length = 1;
+        for (; length <= kLongestSequence && at + length <= text.size(); ++length) {
+            next = wxString::FromUTF8(text.data() + at, length);
+            if (!next.empty()) break;
+        }
+        if (next.empty()) {
+            shown += wxUniChar(0xFFFD);
+            ++at;
+        } else {
+            shown += next;
+            at += length;
+        }
+    }
+    return shown;
+}
 
 void Install() {
     // Only the GUI thread can ask the user; another thread's request is

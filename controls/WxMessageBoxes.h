@@ -11,9 +11,18 @@
 // the toolkit's, over the newest window too; a request from another thread
 // is answered as cancelled.
 
+#include <string_view>
+
+#include <wx/string.h>
+
 namespace wxboxes {
 
 // Installs both handlers; the previous ones are dropped.
 void Install();
+
+// Text for a box or dialog: the toolkit shows nothing at all for text that
+// is not UTF-8, and a path may hold any bytes, so each byte that starts no
+// UTF-8 sequence shows as U+FFFD and the rest stays readable.
+wxString Shown(std::string_view text);
 
 }  // namespace wxboxes
