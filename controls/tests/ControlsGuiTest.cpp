@@ -844,7 +844,8 @@ TEST_F(ControlsGuiTest, BoxTextsShowPathsThatAreNotUtf8) {
     } cases[] = {
         {"", ""},
         {"plain /tmp/a b", "plain /tmp/a b"},
-        {"/tmp/\xc3\xa9\xe4\xb8\xad\xe6\x96\x87", wxString::FromUTF8("/tmp/\xc3\xa9\xe4\xb8\xad\xe6\x96\x87")},
+        {"/tmp/\xc3\xa9\xe4\xb8\xad\xe6\x96\x87",
+         wxString::FromUTF8("/tmp/\xc3\xa9\xe4\xb8\xad\xe6\x96\x87")},
         {"Root \"/tmp/lat\xe9\" cannot be used", wxString::FromUTF8("Root \"/tmp/lat\xef\xbf\xbd\" cannot be used")},
         {"\xe9\xc3\xa9\xe4\xb8", wxString::FromUTF8("\xef\xbf\xbd\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd")},
     };
