@@ -12,6 +12,7 @@
 #include <wx/thread.h>
 #include <wx/toplevel.h>
 
+#include "platform/FileChooser.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
@@ -128,6 +129,7 @@ std::optional<std::filesystem::path> AskForFile(const platform::FileDialogReques
         return dialog.ShowModal();
     }();
     if (answer != wxID_OK) return std::nullopt;
+    if (auto chosen = platform::ChosenFile(dialog.GetHandle())) return chosen;
     return std::filesystem::path(dialog.GetPath().utf8_string());
 }
 
