@@ -13,6 +13,7 @@
 #include <wx/thread.h>
 #include <wx/toplevel.h>
 
+#include "platform/FileChooser.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/NativeDialog.h"
@@ -79,10 +80,10 @@ public:
     SOnScreen& operator=(const SOnScreen&) = delete;
 };
 
-// The dialogs on screen now, innermost last, for EndAll.
+// The dialogs on screen now, innermost last, for EndNewest.
 std::vector<wxDialog*> gDialogs;
 
-// While it lives a dialog is on screen and EndAll can reach it.
+// While it lives a dialog is on screen and EndNewest can reach it.
 class SShown {
 public:
     explicit SShown(wxDialog& dialog) : dialog_(dialog) { gDialogs.push_back(&dialog); }
@@ -99,7 +100,7 @@ int Answer(const std::string& text, const std::string& caption, platform::UINT t
     long style = StyleOf(type);
     // The toolkit's message box picks an icon when none is asked for.
     if (!(style & wxICON_MASK)) style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
-    wxMessageDialog dialog(NewestShownWindow(), wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+    wxMessageDialog dialog(NewestShownWindow(), Shown(text), Shown(caption), style);
     const SOnScreen onScreen;
     const SShown shown(dialog);
     return dialog.ShowModal();
@@ -133,7 +134,7 @@ wxString WildcardOf(const std::string& filter) {
     }
     if (pattern == "*.*") pattern = "*";
     const std::string description = filter.empty() ? pattern : filter;
-    return wxString::FromUTF8(description + "|" + pattern);
+    return Shown(description + "|" + pattern);
 }
 
 std::optional<std::filesystem::path> AskForFile(const platform::FileDialogRequest& request) {
@@ -144,7 +145,7 @@ std::optional<std::filesystem::path> AskForFile(const platform::FileDialogReques
     const bool pattern = request.fileName.find_first_of("*?") != std::string::npos;
     // It opens in the working folder, as the standard dialog does.
     wxFileDialog dialog(NewestShownWindow(), save ? "Save As" : "Open", wxGetCwd(),
-                        pattern ? wxString() : wxString::FromUTF8(request.fileName), WildcardOf(request.filter),
+                        pattern ? wxString() : Shown(request.fileName), WildcardOf(request.filter),
                         style);
     const int answer = [&dialog] {
         const SOnScreen onScreen;
@@ -152,6 +153,7 @@ std::optional<std::filesystem::path> AskForFile(const platform::FileDialogReques
         return dialog.ShowModal();
     }();
     if (answer != wxID_OK) return std::nullopt;
+    if (auto chosen = platform::ChosenFile(dialog.GetHandle())) return chosen;
     return std::filesystem::path(dialog.GetPath().utf8_string());
 }
 
@@ -169,6 +171,30 @@ bool EndNewest() {
         dialog->EndModal(wxID_CANCEL);
     }
     return true;
+}
+
+wxString Shown(std::string_view text) {
+    wxString shown = wxString::FromUTF8(text.data(), text.size());
+    if (!shown.empty() || text.empty()) return shown;
+    // A UTF-8 sequence is at most 4 bytes long: the shortest prefix that
+    // converts is the next character.
+    constexpr std::size_t kLongestSequence = 4;
+    for (std::size_t at = 0; at < text.size();) {
+        wxString next;
+        std::size_t length = 1;
+        for (; length <= kLongestSequence && at + length <= text.size(); ++length) {
+            next = wxString::FromUTF8(text.data() + at, length);
+            if (!next.empty()) break;
+        }
+        if (next.empty()) {
+            shown += wxUniChar(0xFFFD);
+            ++at;
+        } else {
+            shown += next;
+            at += length;
+        }
+    }
+    return shown;
 }
 
 void Install() {

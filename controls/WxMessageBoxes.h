@@ -11,6 +11,10 @@
 // the toolkit's, over the newest window too; a request from another thread
 // is answered as cancelled.
 
+#include <string_view>
+
+#include <wx/string.h>
+
 namespace wxboxes {
 
 // Installs both handlers; the previous ones are dropped.
@@ -22,5 +26,10 @@ void Install();
 // it can be ended only after that, so the caller comes back for the next
 // one. False when none was on screen. GUI thread only.
 bool EndNewest();
+
+// Text for a box or dialog: the toolkit shows nothing at all for text that
+// is not UTF-8, and a path may hold any bytes, so each byte that starts no
+// UTF-8 sequence shows as U+FFFD and the rest stays readable.
+wxString Shown(std::string_view text);
 
 }  // namespace wxboxes

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/Root.h"
 #include "platform/SafeFile.h"
 
 namespace platform {
@@ -20,7 +21,7 @@ std::optional<fs::path> ConfigFolder() {
     // A relative XDG_CONFIG_HOME is not valid and is ignored, as the desktop does.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
         return fs::path(config);
-    if (const char* home = std::getenv("HOME"); home && *home == '/') return fs::path(home) / ".config";
+    if (const auto home = HomeFolder()) return *home / ".config";
     return std::nullopt;
 }
 

@@ -19,7 +19,7 @@ namespace platform {
 // The entry file for a Run value's name; characters other than letters,
 // digits, ".", "_" and "-" become "-" ("Kavelin Ver 2.0" gives
 // "Kavelin-Ver-2.0.desktop"). Nothing when there is no configuration
-// folder's name (neither an absolute XDG_CONFIG_HOME nor HOME).
+// folder's name (neither an absolute XDG_CONFIG_HOME nor a home folder).
 std::optional<std::filesystem::path> AutostartEntryFile(std::string_view name);
 
 // Writes (atomically, replacing any earlier one) an entry named name that

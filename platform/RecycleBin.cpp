@@ -26,8 +26,7 @@ std::optional<fs::path> TrashFolder() {
     // A relative XDG_DATA_HOME is not valid and is ignored, as the desktop does.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
         return fs::path(data) / "Trash";
-    if (const char* home = std::getenv("HOME"); home && *home == '/')
-        return fs::path(home) / ".local/share/Trash";
+    if (const auto home = HomeFolder()) return *home / ".local/share/Trash";
     return std::nullopt;
 }
 

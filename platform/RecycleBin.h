@@ -25,7 +25,7 @@ inline constexpr DWORD SHERB_NOSOUND = 0x4;
 std::filesystem::path RecycleBinFolder();
 
 // The user's trash folder; nothing when neither XDG_DATA_HOME (absolute)
-// nor HOME names a place for it.
+// nor a home folder (HomeFolder) names a place for it.
 std::optional<std::filesystem::path> TrashFolder();
 
 // An empty rootPath empties the bins of all drives (here the stand-in and

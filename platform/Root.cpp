@@ -1,11 +1,16 @@
 #include "platform/Root.h"
 
 #include <dlfcn.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "platform/FileOps.h"
 
@@ -32,16 +37,38 @@ std::string NormaliseFragment(std::string_view fragment) {
     return first == std::string::npos ? std::string() : out.substr(first);
 }
 
+// Without KAVELIN_ROOT the root lies in the user's data folder. Relative
+// XDG_DATA_HOME and HOME are not valid and are ignored, as the desktop does;
+// nothing when no absolute folder can be named.
+std::optional<fs::path> DefaultRoot() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
+        return (fs::path(data) / "kavelin").lexically_normal();
+    }
+    if (const auto home = HomeFolder()) return (*home / ".local/share/kavelin").lexically_normal();
+    return std::nullopt;
+}
+
+[[noreturn]] void RefuseNoRoot() {
+    std::fprintf(stderr,
+                 "There is no folder for your settings: neither HOME nor the user database names an absolute home "
+                 "folder; set KAVELIN_ROOT to an absolute path.\n");
+    std::_Exit(2);
+}
+
 // A relative KAVELIN_ROOT is made absolute once, as the library loads,
 // against the folder the program was started in, and the environment is set
 // to the absolute path: every later call and every program started from here
 // then names the same root, whatever folder they change to. One that cannot
-// be made absolute (the start folder no longer exists) is refused: the
-// program stops with a message instead of writing a user's files somewhere
-// unknown.
+// be made absolute (the start folder no longer exists) is refused, as is a
+// start with no root at all: the program stops with a message instead of
+// writing a user's files somewhere unknown or shared.
 const bool g_rootMadeAbsolute = [] {
     const char* root = std::getenv("KAVELIN_ROOT");
-    if (!root || !*root || fs::path(root).is_absolute()) return false;
+    if (!root || !*root) {
+        if (!DefaultRoot()) RefuseNoRoot();
+        return false;
+    }
+    if (fs::path(root).is_absolute()) return false;
     std::error_code ec;
     const fs::path absolute = fs::absolute(root, ec);
     if (ec) {
@@ -64,11 +91,39 @@ fs::path UserRoot() {
         const fs::path absolute = fs::absolute(root, ec);
         return (ec ? fs::path(root) : absolute).lexically_normal();
     }
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
-        return (fs::path(data) / "kavelin").lexically_normal();
+    if (auto root = DefaultRoot()) return *root;
+    RefuseNoRoot();
+}
+
+std::optional<fs::path> HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return fs::path(home);
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/') {
+        return fs::path(found->pw_dir);
     }
-    const char* home = std::getenv("HOME");
-    return (fs::path(home && *home ? home : "/tmp") / ".local/share/kavelin").lexically_normal();
+    return std::nullopt;
+}
+
+std::optional<std::string> PrepareUserRoot() {
+    const fs::path root = UserRoot();
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    std::string reason;
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0) {
+        reason = "the folder cannot be made (" + (ec ? ec.message() : std::string(std::strerror(errno))) + ")";
+    } else if (!S_ISDIR(st.st_mode)) {
+        reason = "it is a file, not a folder";
+    } else if (::access(root.c_str(), R_OK | W_OK | X_OK) != 0) {
+        reason = "the folder cannot be written (" + std::string(std::strerror(errno)) + ")";
+    } else {
+        return std::nullopt;
+    }
+    return "Your settings cannot be kept in \"" + root.string() + "\": " + reason +
+           ". Set KAVELIN_ROOT to a folder you can write to.";
 }
 
 fs::path RegistryFolder() { return EnsureFolder(UserRoot() / "registry"); }

@@ -22,8 +22,18 @@ inline constexpr int CSIDL_PROGRAM_FILES = 38;
 inline constexpr int CSIDL_PROFILE = 40;
 
 // The root itself, read from the environment on every call so that a test
-// that points KAVELIN_ROOT elsewhere is followed at once.
+// that points KAVELIN_ROOT elsewhere is followed at once. Without
+// KAVELIN_ROOT: $XDG_DATA_HOME/kavelin, else <home>/.local/share/kavelin.
 std::filesystem::path UserRoot();
+
+// The user's home folder: HOME when it is absolute, else the one the user
+// database names; nothing when neither is an absolute path.
+std::optional<std::filesystem::path> HomeFolder();
+
+// Makes the root (and the folders above it) when it is missing and checks
+// that it is a folder the user may read and write. Nothing when it can be
+// used; otherwise the message that tells the user why not, naming the root.
+std::optional<std::string> PrepareUserRoot();
 
 // Folders below the root; created on first use.
 std::filesystem::path RegistryFolder();

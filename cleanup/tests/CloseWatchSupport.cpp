@@ -14,7 +14,8 @@ using namespace platform;
 CloseWatchTest::CloseWatchTest() : folder_(root() / "cleaner") {
     fs::create_directories(folder_);
     const fs::path program = folder_ / "KVSweep";
-    kvtest::WriteFile(program, "#!/bin/sh\necho started >> \"" + (folder_ / "starts").string() + "\"\n");
+    // It names no path of its own, so the root may hold any character.
+    kvtest::WriteFile(program, "#!/bin/sh\necho started >> \"$(dirname \"$0\")/starts\"\n");
     fs::permissions(program, fs::perms::owner_all);
     RegKey key;
     EXPECT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, "Software\\Kavelin Ver 2.0\\KVPath"));

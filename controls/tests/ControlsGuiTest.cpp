@@ -835,6 +835,26 @@ TEST_F(ControlsGuiTest, EngineBoxesComeOneAfterAnotherOverTheWindow) {
     platform::SetMessageBoxHandler(previous);
 }
 
+// A box naming a path shows it whatever bytes the path holds: text that
+// was not UTF-8 left the whole box empty.
+TEST_F(ControlsGuiTest, BoxTextsShowPathsThatAreNotUtf8) {
+    const struct {
+        std::string bytes;
+        wxString shown;
+    } cases[] = {
+        {"", ""},
+        {"plain /tmp/a b", "plain /tmp/a b"},
+        {"/tmp/\xc3\xa9\xe4\xb8\xad\xe6\x96\x87",
+         wxString::FromUTF8("/tmp/\xc3\xa9\xe4\xb8\xad\xe6\x96\x87")},
+        {"Root \"/tmp/lat\xe9\" cannot be used", wxString::FromUTF8("Root \"/tmp/lat\xef\xbf\xbd\" cannot be used")},
+        {"\xe9\xc3\xa9\xe4\xb8", wxString::FromUTF8("\xef\xbf\xbd\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(wxboxes::Shown(c.bytes), c.shown);
+    }
+}
+
 // The standard file dialogs come on the screen over the window and answer
 // with the file the user names: without a toolkit dialog every request was
 // answered as cancelled, so the buttons that ask for a file did nothing.

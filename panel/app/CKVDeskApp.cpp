@@ -5,6 +5,8 @@
 #include "controls/CRoundGroupBox.h"
 #include "controls/WxMessageBoxes.h"
 #include "platform/MainLoopQueue.h"
+#include "platform/MessageBox.h"
+#include "platform/Root.h"
 #include "platform/ToolkitTheme.h"
 #include "relay/engine/CBaseServer.h"
 
@@ -29,6 +31,10 @@ bool CKVDeskApp::OnInit() {
     platform::KeepTemplateFont();
     wxInitAllImageHandlers();
     wxboxes::Install();
+    if (const auto problem = platform::PrepareUserRoot()) {
+        platform::MessageBox(nullptr, *problem, "Kavelin", platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
     // Group boxes frame themselves by whether the engine allows mixed chains.
     CRoundGroupBox::SetMixChainSource([] { return CBaseServer::GetChainSettings().getMixChain(); });
     platform::MainLoopQueue::Attach([](int) {

@@ -10,6 +10,7 @@
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CEditFilter.h"
 #include "controls/CGifButton.h"
+#include "controls/WxMessageBoxes.h"
 #include "panel/pages/PageLayout.h"
 #include "panel/pages/ProxyPageIds.h"
 #include "platform/FileDialog.h"
@@ -158,7 +159,8 @@ void CProxyAnalyzerAdvancedSettings::ShowState() {
     const std::pair<wxTextCtrl*, const std::string*> texts[] = {
         {m_pUrl, &s.url}, {m_pLocal, &s.localUrl}, {m_pDepth, &s.depth}, {m_pMinutes, &s.minutes}};
     for (auto [edit, text] : texts) {
-        const wxString value = wxString::FromUTF8(*text);
+        // A chosen file's name need not be UTF-8.
+        const wxString value = wxboxes::Shown(*text);
         if (edit->GetValue() != value) edit->ChangeValue(value);
     }
     m_pUrl->Enable(s.urlEditEnabled);

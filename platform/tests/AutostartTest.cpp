@@ -1,7 +1,10 @@
 #include "platform/Autostart.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,25 @@ protected:
     void SetUp() override { fs::create_directories(configHome()); }
     fs::path Entry(const std::string& file) const { return configHome() / "autostart" / file; }
 };
+
+// The exit status of desktop-file-validate on the entry, run without a
+// shell so that the entry's path may hold any character; -1 when it
+// cannot run.
+int Validate(const fs::path& entry) {
+    std::string program = "/usr/bin/desktop-file-validate";
+    std::string file = entry.string();
+    char* const argv[] = {program.data(), file.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 // The Exec line as the desktop reads it back: string escapes first, then
 // the quoting of the one word, then "%%".
@@ -52,8 +74,7 @@ TEST_F(AutostartTest, AnyProgramPathIsOneValidWordOfTheEntry) {
         const fs::path entry = Entry("Kavelin-Ver-2.0.desktop");
         EXPECT_EQ(platform::AutostartEntryFile("Kavelin Ver 2.0"), entry);
         EXPECT_EQ(program, ProgramOf(kvtest::ReadFile(entry)));
-        const std::string validate = "/usr/bin/desktop-file-validate '" + entry.string() + "' >/dev/null 2>&1";
-        EXPECT_EQ(0, std::system(validate.c_str())) << program << "\n" << kvtest::ReadFile(entry);
+        EXPECT_EQ(0, Validate(entry)) << program << "\n" << kvtest::ReadFile(entry);
     }
     EXPECT_TRUE(platform::RemoveAutostartEntry("Kavelin Ver 2.0"));
     EXPECT_FALSE(fs::exists(Entry("Kavelin-Ver-2.0.desktop")));

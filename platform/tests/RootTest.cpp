@@ -1,12 +1,19 @@
 #include "platform/Root.h"
 
+#include <pwd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/Autostart.h"
 #include "platform/FileOps.h"
+#include "platform/RecycleBin.h"
 #include "platform/ShFolder.h"
 #include "support/TempRoot.h"
 
@@ -33,6 +40,103 @@ TEST_F(RootTest, RelativeRootNamesOneFolderWhereverItIsUsedFrom) {
     EXPECT_EQ(resolved, root() / "relative/user");
     EXPECT_TRUE(inside);
     EXPECT_TRUE(joined);
+}
+
+// The user database's home folder of the account running the test.
+fs::path AccountHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+    return found->pw_dir;
+}
+
+// Sets (a value) or removes (no value) a variable until the object goes.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(RootTest, WithoutKavelinRootTheUsersOwnFoldersAreUsedNeverASharedOne) {
+    const fs::path account = AccountHome();
+    ASSERT_TRUE(account.is_absolute());
+    const std::string home = (root() / "home").string();
+    const std::string data = (root() / "data").string();
+    const struct {
+        std::optional<std::string> xdg;  // XDG_DATA_HOME and XDG_CONFIG_HOME
+        std::optional<std::string> home;
+        fs::path expectedHome;
+    } cases[] = {
+        {std::nullopt, home, home},
+        {std::nullopt, std::nullopt, account},
+        {std::nullopt, "", account},
+        {std::nullopt, "relative/home", account},
+        {"relative/data", std::nullopt, account},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("HOME=" + c.home.value_or("(unset)") + " XDG=" + c.xdg.value_or("(unset)"));
+        const ScopedVariable noRoot("KAVELIN_ROOT", std::nullopt);
+        const ScopedVariable dataHome("XDG_DATA_HOME", c.xdg);
+        const ScopedVariable configHome("XDG_CONFIG_HOME", c.xdg);
+        const ScopedVariable homeVariable("HOME", c.home);
+        EXPECT_EQ(platform::HomeFolder(), std::optional<fs::path>(c.expectedHome));
+        EXPECT_EQ(platform::UserRoot(), c.expectedHome / ".local/share/kavelin");
+        EXPECT_EQ(platform::TrashFolder(), std::optional<fs::path>(c.expectedHome / ".local/share/Trash"));
+        EXPECT_EQ(platform::AutostartEntryFile("KVSweep"),
+                  std::optional<fs::path>(c.expectedHome / ".config/autostart/KVSweep.desktop"));
+    }
+    const ScopedVariable noRoot("KAVELIN_ROOT", std::nullopt);
+    const ScopedVariable dataHome("XDG_DATA_HOME", data);
+    EXPECT_EQ(platform::UserRoot(), root() / "data/kavelin");
+}
+
+TEST_F(RootTest, ARootIsMadeWhenMissingAndOneThatCannotBeUsedIsToldByName) {
+    kvtest::WriteFile(root() / "a file", "x");
+    fs::create_directory(root() / "real");
+    fs::create_directory_symlink(root() / "real", root() / "link");
+    const struct {
+        std::string below;
+        const char* problem;  // nullptr: usable
+    } cases[] = {
+        {"not/yet/made", nullptr},
+        {"link", nullptr},
+        {"trailing slash/", nullptr},
+        {" spaced 'single' \"double\" $HOME `tick`;&* ", nullptr},
+        {"-leading", nullptr},
+        {"\xc3\xa9\xe4\xb8\xad\xe6\x96\x87", nullptr},
+        {"lat\xe9", nullptr},
+        {"a file", "it is a file, not a folder"},
+        {"a file/below", "the folder cannot be made"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.below);
+        const fs::path user = root() / c.below;
+        ASSERT_EQ(setenv("KAVELIN_ROOT", user.c_str(), 1), 0);
+        const std::optional<std::string> problem = platform::PrepareUserRoot();
+        ASSERT_EQ(setenv("KAVELIN_ROOT", root().c_str(), 1), 0);
+        if (!c.problem) {
+            EXPECT_EQ(problem, std::nullopt);
+            EXPECT_TRUE(fs::is_directory(user));
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+        EXPECT_NE(problem->find("\"" + user.lexically_normal().string() + "\""), std::string::npos) << *problem;
+    }
 }
 
 TEST_F(RootTest, MapsShellFoldersBelowProfile) {

@@ -127,6 +127,27 @@ std::string CPageDownloader::HostOf(const std::string& url) {
     return text;
 }
 
+std::string CPageDownloader::FileUrl(const std::string& path) {
+    // Every byte but the unreserved ones and the separators is escaped: a
+    // space, '#', '?' or '%' would otherwise end or change the address, and
+    // names need not be ASCII or UTF-8.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
+        if (kept) {
+            url += c;
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 0x0F];
+        }
+    }
+    return url;
+}
+
 bool CPageDownloader::IsAllowedAddress(const std::string& url, bool allowFile) {
     if (BeginsWith(url, "http://") || BeginsWith(url, "https://") || BeginsWith(url, "ftp://")) return true;
     return allowFile && (BeginsWith(url, "file://") || BeginsWith(url, "/"));
@@ -144,7 +165,7 @@ CPageDownloader::Result CPageDownloader::Fetch(const std::string& url, bool allo
     InitCurlOnce();
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) return result;
-    const std::string address = BeginsWith(url, "/") ? "file://" + url : url;
+    const std::string address = BeginsWith(url, "/") ? FileUrl(url) : url;
     CURL* h = curl.get();
     Transfer transfer{&text, m_Limits.maxBytes, m_Limits.stallMs, &callbacks, Clock::now()};
     curl_easy_setopt(h, CURLOPT_URL, address.c_str());

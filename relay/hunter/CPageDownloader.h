@@ -47,6 +47,8 @@ public:
     // plain absolute path) only with allowFile.
     static bool IsAllowedAddress(const std::string& url, bool allowFile);
     static std::string HostOf(const std::string& url);
+    // The file address of an absolute local path, its bytes escaped.
+    static std::string FileUrl(const std::string& path);
 
     // The whole page in text when the transfer completed with it.
     // ifModifiedSince: the modification time of the caller's copy, or 0 to

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/Messages.h"
+#include "platform/Root.h"
 #include "platform/Wait.h"
 #include "relay/engine/CBaseServer.h"
 #include "relay/engine/CProxyServer.h"
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
     }
     if (usage) {
         std::fprintf(stderr, "usage: %s <listener port> [listener type] [filters]\n", argv[0]);
+        return 2;
+    }
+    if (const auto problem = platform::PrepareUserRoot()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
         return 2;
     }
     const long port = std::strtol(argv[1], nullptr, 10);

@@ -6,6 +6,7 @@
 #include "controls/WxMessageBoxes.h"
 #include "platform/MainLoopQueue.h"
 #include "platform/MessageBox.h"
+#include "platform/Root.h"
 #include "toolbar/BandIds.h"
 #include "toolbar/CToolBand.h"
 #include "toolbar/host/BandLoader.h"
@@ -23,6 +24,10 @@ int CBandHostApp::OnExit() {
 
 bool CBandHostApp::ShowRegisteredBand() {
     wxboxes::Install();
+    if (const auto problem = platform::PrepareUserRoot()) {
+        platform::MessageBox(nullptr, *problem, kToolBandName, platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
     std::string why;
     std::unique_ptr<CToolBand> band = CreateRegisteredBand(why);
     if (!band) {

@@ -4,9 +4,12 @@
 
 #include "controls/WxMessageBoxes.h"
 #include "platform/MainLoopQueue.h"
+#include "platform/MessageBox.h"
+#include "platform/Root.h"
 #include "platform/ToolkitTheme.h"
 #include "settings/CSettings.h"
 #include "wizard/CWizWelcomeDlg.h"
+#include "wizard/WizTexts.h"
 
 wxIMPLEMENT_APP(wizard::CSetupGuideApp);
 
@@ -20,6 +23,10 @@ bool CSetupGuideApp::OnInit() {
     // The start-with-Windows value names the control panel.
     CSettings::mAppName = eKVDesk;
     wxboxes::Install();
+    if (const auto problem = platform::PrepareUserRoot()) {
+        platform::MessageBox(nullptr, *problem, text::kCaption, platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
     platform::MainLoopQueue::Attach(&CWizPage::OnQuitMessage);
     return true;
 }

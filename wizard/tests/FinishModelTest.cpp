@@ -14,12 +14,13 @@ namespace {
 
 class FinishModelTest : public kvtest::RootedTest {
 protected:
-    // A stand-in cleaner that records its arguments.
+    // A stand-in cleaner that records its arguments beside its folder; it
+    // names no path of its own, so the root may hold any character.
     std::filesystem::path FakeCleanerFolder() {
         const auto folder = root() / "bin";
         kvtest::WriteFile(folder / CWizFinishModel::kCleanerProgram,
-                          "#!/bin/sh\necho \"$@\" > \"" + (root() / "args.tmp").string() + "\"\nmv \"" +
-                              (root() / "args.tmp").string() + "\" \"" + (root() / "args").string() + "\"\n");
+                          "#!/bin/sh\ncd \"$(dirname \"$0\")/..\" || exit 1\n"
+                          "echo \"$@\" > args.tmp\nmv args.tmp args\n");
         std::filesystem::permissions(folder / CWizFinishModel::kCleanerProgram, std::filesystem::perms::owner_all);
         return folder;
     }

@@ -15,9 +15,11 @@ void WizardGuiTest::SetUp() {
     platform::MainLoopQueue::Attach(&CWizPage::OnQuitMessage);
     const auto folder = root() / "bin";
     for (const char* program : {"KVSweep", "xdg-open"}) {
-        const auto args = root() / (std::string(program) + "-args");
-        WriteFile(folder / program, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + args.string() +
-                                        ".tmp\"\nmv \"" + args.string() + ".tmp\" \"" + args.string() + "\"\n");
+        // Records its arguments in <root>/<program>-args; the script names
+        // no path of its own, so the root may hold any character.
+        WriteFile(folder / program,
+                  "#!/bin/sh\ncd \"$(dirname \"$0\")/..\" || exit 1\nout=\"$(basename \"$0\")-args\"\n"
+                  "for a in \"$@\"; do echo \"$a\"; done > \"$out.tmp\"\nmv \"$out.tmp\" \"$out\"\n");
         std::filesystem::permissions(folder / program, std::filesystem::perms::owner_all);
     }
     session_.mStarterFolder = folder;

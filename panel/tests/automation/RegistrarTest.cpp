@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -138,11 +139,20 @@ TEST_F(RegistrarTest, InstallsTheTypeLibraryAndABusServiceStartingTheProgramForA
 
     const auto services = platform::ProfileFolder() / ".local" / "share" / "dbus-1" / "services";
     EXPECT_EQ(services / "KVDesk.ProxyControl.service", CAutomationRegistrar::ServiceFile());
-    std::string exec = module;
-    exec.replace(exec.find('"'), 1, "\\\"");
-    exec.replace(exec.find('$'), 1, "\\$");
-    EXPECT_EQ("[D-BUS Service]\nName=KVDesk.ProxyControl\nExec=\"" + exec + "\" -Embedding\n",
-              kvtest::ReadFile(CAutomationRegistrar::ServiceFile()));
+    // The Exec word as the bus reads it back: inside the double quotes a
+    // backslash takes the next character as it is.
+    const std::string service = kvtest::ReadFile(CAutomationRegistrar::ServiceFile());
+    const std::string head = "[D-BUS Service]\nName=KVDesk.ProxyControl\nExec=\"";
+    ASSERT_TRUE(service.starts_with(head)) << service;
+    EXPECT_TRUE(service.ends_with("/my programs/KV\\\"Desk\\$\" -Embedding\n")) << service;
+    std::string word;
+    std::size_t at = head.size();
+    for (; at < service.size() && service[at] != '"'; ++at) {
+        if (service[at] == '\\') ++at;
+        if (at < service.size()) word += service[at];
+    }
+    EXPECT_EQ(module, word);
+    EXPECT_EQ(" -Embedding\n", service.substr(std::min(at + 1, service.size())));
     EXPECT_EQ(std::string(CProxyControlServer::IntrospectionXml()),
               kvtest::ReadFile(CAutomationRegistrar::TypeLibFile()));
 }

@@ -302,8 +302,9 @@ TEST_F(CleanerActionsTest, CopiesTheCleanerOnceAndNeverOverwrites) {
 
 TEST_F(CleanerActionsTest, StartsTheCleanerFromTheProgramFolderWithItsArgument) {
     const fs::path out = root() / "args.txt";
-    kvtest::WriteFile(ProgramFolder() / "KVSweep", "#!/bin/sh\necho \"$@\" > '" + out.string() + ".part'\nmv '" +
-                                                       out.string() + ".part' '" + out.string() + "'\n");
+    // The stand-in names no path of its own, so the root may hold any character.
+    kvtest::WriteFile(ProgramFolder() / "KVSweep", "#!/bin/sh\ncd \"$(dirname \"$0\")/..\" || exit 1\n"
+                                                   "echo \"$@\" > args.txt.part\nmv args.txt.part args.txt\n");
     fs::permissions(ProgramFolder() / "KVSweep", fs::perms::owner_all);
     CCleanerActions({}, ProgramFolder()).StartCleaner("-r");
     for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

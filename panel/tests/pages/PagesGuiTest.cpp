@@ -529,6 +529,28 @@ TEST_F(PagesGuiTest, HunterSettingsRefuseADepthAboveFiveAndCancelRestores) {
     EXPECT_EQ(section.GetDepth(), 2u) << "Cancel put the section back";
 }
 
+// A local list file whose name is not UTF-8 shows readably in its field
+// (it showed empty) and is kept as the file system names it.
+TEST_F(PagesGuiTest, HunterSettingsShowAndKeepALocalFileWhoseNameIsNotUtf8) {
+    CHunterSettings& section = *host_.GetSettings().getHunterSettings();
+    section.SetIsDefault(0);
+    section.SetSourceType(eLocalFile);
+    section.SetLocalURL("/lists/lat\xe9.txt");
+    CProxyAnalyzerAdvancedSettings dialog(&host_);
+    ASSERT_TRUE(dialog.Create(IDD_HUNTER_SETTINGS, frame_, {}, wxDefaultSize, wxBORDER_NONE));
+    auto* local = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_HS_LOCAL_EDIT));
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->GetValue(), wxString::FromUTF8("/lists/lat\xef\xbf\xbd.txt"));
+    const std::string chosen = "/other \xc3\xa9/\xe4\xb8\xad\xff.txt";
+    dialog.CallAfter([&] {
+        dialog.ChooseFile(chosen);
+        dialog.OnOk();
+    });
+    dialog.ShowModal();
+    EXPECT_EQ(local->GetValue(), wxString::FromUTF8("/other \xc3\xa9/\xe4\xb8\xad\xef\xbf\xbd.txt"));
+    EXPECT_EQ(section.GetLocalURL(), chosen);
+}
+
 TEST_F(PagesGuiTest, HelpPageShowsItsPictureAndTheWarning) {
     auto* page = Make<CHelpDlg>(323);
     EXPECT_TRUE(page->Picture()->IsLoaded());

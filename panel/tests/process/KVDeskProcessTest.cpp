@@ -94,26 +94,48 @@ std::vector<std::uint8_t> SettledScreen(const std::vector<std::uint8_t>& before)
     return last;
 }
 
-// How many windows are shown on the screen now.
-std::size_t ShownWindows() {
-    std::size_t shown = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (!xcb_connection_has_error(c)) {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr)) {
-            const xcb_window_t* children = xcb_query_tree_children(tree);
-            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-                xcb_get_window_attributes_reply_t* attributes =
-                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-                if (attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE) ++shown;
-                std::free(attributes);
+// The titles of the top-level windows the X server shows now, asked on one
+// connection of the test's own.
+class ShownWindows {
+public:
+    ShownWindows() : c_(xcb_connect(nullptr, nullptr)) {}
+    ~ShownWindows() { xcb_disconnect(c_); }
+    ShownWindows(const ShownWindows&) = delete;
+    ShownWindows& operator=(const ShownWindows&) = delete;
+
+    std::vector<std::string> Titles() const {
+        std::vector<std::string> titles;
+        if (xcb_connection_has_error(c_)) return titles;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, screen->root), nullptr);
+        if (tree == nullptr) return titles;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr);
+            const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable) continue;
+            const auto cookie =
+                xcb_get_property(c_, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+            if (xcb_get_property_reply_t* name = xcb_get_property_reply(c_, cookie, nullptr)) {
+                const auto* text = static_cast<const char*>(xcb_get_property_value(name));
+                titles.emplace_back(text, text + xcb_get_property_value_length(name));
+                std::free(name);
             }
-            std::free(tree);
         }
+        std::free(tree);
+        return titles;
     }
-    xcb_disconnect(c);
-    return shown;
-}
+
+    bool Shows(const std::string& title) const {
+        const std::vector<std::string> titles = Titles();
+        return std::find(titles.begin(), titles.end(), title) != titles.end();
+    }
+
+private:
+    xcb_connection_t* c_;
+};
 
 std::size_t DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     std::size_t differing = 0;
@@ -262,10 +284,11 @@ TEST_F(KVDeskProcessTest, TheSignalEndsThePanelWhileAMessageBoxIsOpen) {
     ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(taken, 1), 0);
 
-    const std::size_t before = ShownWindows();
+    const ShownWindows screen;
+    const std::size_t before = screen.Titles().size();
     const auto panel = Start();
     // The main window and the box over it.
-    ASSERT_TRUE(WaitFor([&] { return ShownWindows() >= before + 2 || !panel->Running(); })) << panel->Log();
+    ASSERT_TRUE(WaitFor([&] { return screen.Titles().size() >= before + 2 || !panel->Running(); })) << panel->Log();
     ASSERT_TRUE(panel->Running()) << panel->Log();
     panel->Signal(SIGTERM);
     const std::optional<int> code = panel->WaitExit(20s);
@@ -400,6 +423,28 @@ TEST_F(KVDeskProcessTest, AUsersThemeOrFontLeavesThePanelAsItLooks) {
         } else {
             EXPECT_LT(DifferingPixels(plain, shown), 100U);
         }
+    }
+}
+
+// A root that is a file, or lies below one, holds no settings: the panel
+// ran with nothing stored and said nothing. It says so in a box and ends.
+TEST_F(KVDeskProcessTest, ARootThatCannotBeUsedIsToldInABoxAndThePanelEnds) {
+    kvtest::WriteFile(root() / "a file", "x");
+    const ShownWindows screen;
+    for (const std::filesystem::path& bad : {root() / "a file", root() / "a file" / "below"}) {
+        SCOPED_TRACE(bad.string());
+        const auto panel = Start({}, {{"KAVELIN_ROOT", bad.string()}});
+        const auto decided = [&] {
+            return screen.Shows("Kavelin") || screen.Shows("Kavelin 2.2") || !panel->Running();
+        };
+        EXPECT_TRUE(WaitFor(decided)) << panel->Log();
+        EXPECT_TRUE(screen.Shows("Kavelin")) << "the box";
+        EXPECT_FALSE(screen.Shows("Kavelin 2.2")) << "the main window";
+        EXPECT_TRUE(panel->Running()) << "waits for the user to read it\n" << panel->Log();
+        EXPECT_FALSE(Applied()) << "no client program was pointed at a relay";
+        panel->Signal(SIGTERM);
+        EXPECT_TRUE(panel->WaitExit(20s));
+        EXPECT_TRUE(std::filesystem::is_regular_file(root() / "a file"));
     }
 }
 

@@ -212,6 +212,23 @@ TEST_F(HunterCrawlTest, LocalFileSourceIsReadButItsFileLinksAreNot) {
     EXPECT_EQ(hunter().GetDownloadCount(), 1);
 }
 
+TEST_F(HunterCrawlTest, LocalFileSourceIsReadWhateverItsFileIsNamed) {
+    // Characters that mean something in an address (space, '#', '?', '%')
+    // and names that are not ASCII or not UTF-8 at all.
+    const std::string names[] = {"with space.html", "hash#mark.html", "query?mark.html", "per%41cent.html",
+                                 "quote'\"`$HOME;&*.html", "-lead.html", "\xc3\xa9\xe4\xb8\xad\xe6\x96\x87.html",
+                                 "lat\xe9.html"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        CBaseServer::m_ProxyPool.IDeleteAllProxies();
+        kvtest::WriteFile(root() / "lists" / name, Page("55.5.5.5 8005", {}));
+        Configure(eLocalFile, (root() / "lists" / name).string(), 0);
+        Hunt();
+        EXPECT_EQ(Stored(), (Found{"55.5.5.5:8005"}));
+        EXPECT_EQ(hunter().GetDownloadCount(), 1);
+    }
+}
+
 TEST_F(HunterCrawlTest, GivesUpOnStalledAndOversizePages) {
     hunter().SetPageLimits({.stallMs = 1000});
     kvtest::FakeUpstream stalled(kvtest::FakeScript()
