@@ -43,6 +43,9 @@ struct Watch {
     bool inputQuiet = false;
     bool inputNoticeQueued = false;  // FD_READ or FD_ACCEPT not yet taken
     bool closeArmed = true;
+    // The FD_CLOSE that reports a reset has gone; until then a reset that
+    // comes after the orderly end is watched for and reported too.
+    bool resetNoticed = false;
     bool writeWaiting = false;  // a send would block: FD_WRITE when room comes
     bool peerClosed = false;    // the peer sent its end of stream
     bool dead = false;          // hung up, reset, or the connect failed
@@ -116,11 +119,13 @@ void CheckReadable(SOCKET s, Watch& w, Waiting known = Waiting::Ask) {
         w.readNoticeUnanswered = true;
         w.inputNoticeQueued = Notify(s, w, FD_READ);
     }
-    if (!w.closeArmed || !(w.events & FD_CLOSE)) return;
+    if (!(w.events & FD_CLOSE)) return;
     if (w.resetError != 0) {
+        if (w.resetNoticed) return;
+        w.resetNoticed = true;
         w.closeArmed = false;
         Notify(s, w, FD_CLOSE, w.resetError);
-    } else if ((w.peerClosed || w.dead) && waiting <= 0) {
+    } else if (w.closeArmed && (w.peerClosed || w.dead) && waiting <= 0) {
         w.closeArmed = false;
         Notify(s, w, FD_CLOSE);
     }
@@ -137,6 +142,12 @@ std::uint32_t Interest(const SocketRecord& r, const Watch& w) {
     if (!w.peerClosed) {
         if ((w.readArmed || input) && (w.events & FD_READ)) want |= EPOLLIN;
         if (w.closeArmed && (w.events & FD_CLOSE)) want |= EPOLLRDHUP;
+    } else if (!w.resetNoticed && (w.events & FD_CLOSE)) {
+        // A peer that ended its stream may still reset the connection (it
+        // left for good, or a keep-alive probe found it gone): a program
+        // that keeps the connection for its own sending must hear of it.
+        // Only an error or a hang-up wakes the thread, once.
+        want |= EPOLLERR;
     }
     if (w.writeWaiting && (w.events & FD_WRITE)) want |= EPOLLOUT;
     return want;

@@ -13,7 +13,8 @@
 //   then only after a send failed with WSAEWOULDBLOCK and room came back;
 // - FD_CLOSE once, after the peer closed and every byte was read, or at
 //   once with WSAECONNRESET when the connection was reset (WSAECONNABORTED
-//   when the system gave up on it, as after TCP_USER_TIMEOUT).
+//   when the system gave up on it, as after TCP_USER_TIMEOUT); a reset that
+//   comes after an orderly FD_CLOSE gives one more FD_CLOSE with its error.
 // Nothing is watched that could fire again before the program acts, so an
 // unread socket costs no time. Registering again (or with events 0) cancels
 // the earlier registration and drops its notices that were not yet taken;

@@ -173,6 +173,27 @@ TEST_F(NetSocketNotifyTest, ResetGivesCloseNoticeWithError) {
     EXPECT_EQ(Count(server, FD_READ), 0);
 }
 
+// A peer that ended its stream and then resets the connection (it left for
+// good while the program kept the connection for its own sending): one
+// more FD_CLOSE carries the reset, and nothing follows it.
+TEST_F(NetSocketNotifyTest, ResetAfterTheOrderlyEndGivesOneMoreCloseNoticeWithError) {
+    const auto [server, client] = Connected(FD_READ | FD_CLOSE);
+    platform::shutdown(client, SD_SEND);
+    ASSERT_TRUE(WaitFor(server, FD_CLOSE));
+    EXPECT_EQ(Last(server, FD_CLOSE)->error, 0);
+    kvtest::PumpFor(50);
+    EXPECT_EQ(Count(server, FD_CLOSE), 1);
+    const linger abort{1, 0};
+    platform::setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+    platform::closesocket(client);
+    Forget(client);
+    ASSERT_TRUE(WaitFor(server, FD_CLOSE, 2));
+    EXPECT_EQ(Last(server, FD_CLOSE)->error, WSAECONNRESET);
+    kvtest::PumpFor(100);
+    EXPECT_EQ(Count(server, FD_CLOSE), 2);
+    EXPECT_EQ(Count(server, FD_READ), 0);
+}
+
 // Notices are queued without waking the queue while its thread collects
 // them; one that a filtered look leaves behind must still wake a main loop
 // that polls the queue's descriptor.

@@ -119,6 +119,7 @@ void CRelayClientSock::ClientEnded(bool failed) {
     CRelayServerSock* side = ServerSide();
     // A lost client takes nothing more.
     if (side && !failed) {
+        CRelayServerSock::ProbeWhenSilent(*this);
         side->ClientClosed();
     } else {
         CloseConnection();

@@ -1,5 +1,6 @@
 #include "relay/listeners/CRelayServerSock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -40,6 +41,19 @@ void CRelayServerSock::LimitUntakenBytes(CAsyncSocketEx& socket) {
     // unacknowledged, or its peer's window stays shut, this long.
     const unsigned limit = untakenLimitMs.load();
     socket.SetSockOpt(TCP_USER_TIMEOUT, &limit, sizeof limit, IPPROTO_TCP);
+}
+
+void CRelayServerSock::ProbeWhenSilent(CAsyncSocketEx& socket) {
+    if (!socket.HoldsHandle()) return;
+    // A peer whose socket is gone answers the first probe with a reset.
+    const int idle = static_cast<int>(std::max(1u, untakenLimitMs.load() / 1000));
+    const int interval = std::max(1, idle / 12);
+    const int probes = 3;
+    const int on = 1;
+    socket.SetSockOpt(TCP_KEEPIDLE, &idle, sizeof idle, IPPROTO_TCP);
+    socket.SetSockOpt(TCP_KEEPINTVL, &interval, sizeof interval, IPPROTO_TCP);
+    socket.SetSockOpt(TCP_KEEPCNT, &probes, sizeof probes, IPPROTO_TCP);
+    socket.SetSockOpt(SO_KEEPALIVE, &on, sizeof on);
 }
 
 bool CRelayServerSock::UpstreamFull() const { return m_ToServer.Size() >= kPendingLimit; }

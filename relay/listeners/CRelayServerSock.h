@@ -43,6 +43,12 @@ public:
     static constexpr unsigned kUntakenLimitMs = 120 * 1000;
     // Sets that limit on a connected socket.
     static void LimitUntakenBytes(CAsyncSocketEx& socket);
+    // A client that ended its stream may be waiting for the rest of the
+    // answer, or may have gone for good, and only a reset tells them apart:
+    // its socket is probed once it has been silent that long (the limit
+    // above), so that a client that left an upstream that never answers nor
+    // closes does not keep both sockets for ever.
+    static void ProbeWhenSilent(CAsyncSocketEx& socket);
     // Tests shorten the limit.
     static void SetUntakenLimit(std::chrono::milliseconds limit);
 

@@ -365,6 +365,12 @@ public:
     }
     // True while the relay's connection to the destination is open.
     bool Reached() const { return OpenConnectionWith(port_, false); }
+    // True once the relay ended its stream towards the destination, within
+    // limit (nothing is read: the bytes stay untaken).
+    bool SawEnd(std::chrono::milliseconds limit) const {
+        pollfd ended{accepted_.get(), POLLRDHUP, 0};
+        return ::poll(&ended, 1, static_cast<int>(limit.count())) == 1 && (ended.revents & POLLRDHUP);
+    }
 
 private:
     kvtest::UniqueFd listener_;
@@ -380,6 +386,38 @@ public:
         CRelayServerSock::SetUntakenLimit(std::chrono::milliseconds(CRelayServerSock::kUntakenLimitMs));
     }
 };
+
+// The client sends its request, ends its stream and then leaves for good,
+// with a reset or as a program that exits; the destination never answers
+// nor closes. The relay keeps the connection for the answer while the
+// client only ended its sending, but not once the client is gone.
+TEST_P(RelayClosingTest, ClientThatLeavesWhileTheDestinationIsSilentFreesTheConnection) {
+    const ShortUntakenLimit limit(1s);
+    StartListener();
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "leaves with a reset" : "leaves as a program that exits");
+        StalledDestination destination;
+        const std::string host = "127.0.0.1:" + std::to_string(destination.port());
+        LoopbackClient client;
+        ASSERT_TRUE(client.Connect(port()));
+        if (Tunnel()) {
+            const Opening opening = OpenTunnel(GetParam().protocol, destination.port());
+            ASSERT_TRUE(client.SendAll(opening.request));
+            ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
+            ASSERT_TRUE(client.SendAll("GET / HTTP/1.0\r\n\r\n"));
+        } else {
+            ASSERT_TRUE(client.SendAll("GET http://" + host + "/ HTTP/1.0\r\nHost: " + host + "\r\n\r\n"));
+        }
+        ASSERT_TRUE(destination.Accept(10s));
+        ASSERT_TRUE(client.EndSending());
+        // The relay has seen the client's end and passed it on.
+        ASSERT_TRUE(destination.SawEnd(10s));
+        reset ? client.Reset() : client.Leave();
+        EXPECT_TRUE(Eventually([&] { return ListenerOfType(GetParam().listener).ClientCount() == 0; }, 20s))
+            << "the relay still holds the connection";
+        EXPECT_TRUE(ConnectionsEnd(port(), true, 20s)) << "the relay still holds the client's socket";
+    }
+}
 
 // The client sends more than the destination takes and leaves, its end
 // seen by the relay (a little) or stuck behind what the relay no longer

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -77,6 +78,13 @@ void LoopbackClient::Reset() {
     if (!socket_) return;
     const linger abrupt{1, 0};
     ::setsockopt(socket_.get(), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    socket_.reset();
+}
+
+void LoopbackClient::Leave() {
+    if (!socket_) return;
+    const int seconds = 1;
+    ::setsockopt(socket_.get(), IPPROTO_TCP, TCP_LINGER2, &seconds, sizeof seconds);
     socket_.reset();
 }
 

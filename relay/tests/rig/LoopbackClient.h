@@ -40,6 +40,10 @@ public:
     // Closes with a reset instead of an orderly end, as a program that
     // gives up abruptly does.
     void Reset();
+    // Closes with an orderly end, as a program that exits does, and lets
+    // the system forget the connection a second later instead of a minute:
+    // whatever reaches it after that is answered with a reset.
+    void Leave();
     bool connected() const { return static_cast<bool>(socket_); }
 
 private:
