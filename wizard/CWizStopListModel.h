@@ -27,9 +27,10 @@ public:
     const std::vector<std::string>& CustomLines() const { return custom_; }
 
     // Add with the add dialog's text: trimmed; one that is not empty enables
-    // Edit and Remove and is appended unless a line begins with it.
+    // Edit and Remove and is appended unless a line begins with it. A text
+    // that names no server the filter could match is refused with a message.
     bool AddServer(const std::string& text);
-    bool EditServer(std::size_t index, const std::string& text) { return servers_.Replace(index, text); }
+    bool EditServer(std::size_t index, const std::string& text);
     void RemoveServer(std::size_t index) { servers_.AskRemove(index); }
 
 private:

@@ -77,6 +77,7 @@ void CAdServerModel::OnAddServer() {
     const std::optional<std::string> typed = m_Ask ? m_Ask(servernames::kSampleServer) : std::nullopt;
     // An empty entry would never name a server.
     if (!typed || *typed == servernames::kSampleServer || typed->empty()) return;
+    if (servernames::RefusedAsUnusable(*typed)) return;
     m_Host.SetModified(true, 0);
     std::vector<std::string>& custom = Working().GetCustomServerList();
     std::string lower = servernames::ToLower(*typed);

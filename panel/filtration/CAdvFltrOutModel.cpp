@@ -129,7 +129,7 @@ void CAdvFltrOutModel::OnBoxClicked(int box, bool checked) {
 void CAdvFltrOutModel::OnAdd() {
     const std::optional<std::string> typed = m_Ask ? m_Ask(servernames::kSampleServer) : std::nullopt;
     // An empty entry would never name a server.
-    if (!typed || typed->empty()) return;
+    if (!typed || typed->empty() || servernames::RefusedAsUnusable(*typed)) return;
     std::string name = servernames::ToLower(*typed);
     if (servernames::ContainsNoCase(m_Host.WorkingSettings().getFiltrationSettings()->mOutFiltration.GetServerStopList(),
                                     name)) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/MessageBox.h"
+#include "settings/ServerEntry.h"
+
 namespace servernames {
 namespace {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -47,6 +50,13 @@ std::vector<std::string> SortedLines(const std::vector<std::string>& list) {
         if (!entry.empty()) InsertSorted(lines, entry);
     }
     return lines;
+}
+
+bool RefusedAsUnusable(std::string_view name) {
+    const std::optional<std::string> refusal = serverentry::Refusal(name);
+    if (!refusal) return false;
+    platform::MessageBox(platform::HWND(), *refusal, "Kavelin Professional Edition", platform::MB_OK);
+    return true;
 }
 
 }  // namespace servernames

@@ -20,6 +20,10 @@ std::size_t InsertSorted(std::vector<std::string>& lines, std::string name);
 // The lines of list, sorted, without empty entries.
 std::vector<std::string> SortedLines(const std::vector<std::string>& list);
 
+// Shows why the filter could never match name and returns true when it
+// names no server; false for a usable name.
+bool RefusedAsUnusable(std::string_view name);
+
 // The server name the add dialog opens with.
 inline constexpr const char* kSampleServer = "www.servername.com";
 

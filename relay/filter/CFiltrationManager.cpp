@@ -6,6 +6,7 @@
 #include "relay/filter/FilterCounts.h"
 #include "relay/filter/FilterText.h"
 #include "settings/CSettings.h"
+#include "settings/ServerEntry.h"
 
 using filtertext::npos;
 
@@ -15,11 +16,18 @@ namespace {
 // are allowed by the field match).
 constexpr std::string_view kRefererNames[] = {"referer", "referrer"};
 
-// A list entry and a host match when either holds the other; an empty entry
-// never matches.
-bool EntryMatchesHost(const std::string& entry, const std::string& host) {
-    if (entry.empty()) return false;
-    return entry.find(host) != std::string::npos || host.find(entry) != std::string::npos;
+// A server name and a host match when either holds the other.
+bool NameMatchesHost(const std::string& name, const std::string& host) {
+    return name.find(host) != std::string::npos || host.find(name) != std::string::npos;
+}
+
+// The server names of entries, in order; an entry that names no server
+// (an empty one among them) is left out, so it never matches.
+void AddServerNames(std::vector<std::string>& names, const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+        std::string name = serverentry::HostOf(entry);
+        if (!name.empty()) names.push_back(std::move(name));
+    }
 }
 
 // Host names are compared in lower case, as the lists store them: a host
@@ -77,6 +85,12 @@ CFiltrationManager::CFiltrationManager()
 
 CFiltrationManager& CFiltrationManager::operator=(const CSettings& settings) {
     mSettings = *settings.getFiltrationSettings();
+    const CFiltrationBanners& banners = mSettings.mInFiltration.mBanners;
+    mAdServerNames.clear();
+    AddServerNames(mAdServerNames, banners.GetBlockedServerList());
+    AddServerNames(mAdServerNames, banners.GetCustomServerList());
+    mStopServerNames.clear();
+    AddServerNames(mStopServerNames, mSettings.mOutFiltration.GetServerStopList());
     return *this;
 }
 
@@ -169,13 +183,10 @@ eRequestState CFiltrationManager::RemoveFlashBannersRequest(std::string_view req
 eRequestState CFiltrationManager::BlockAdsRequest(std::string_view request) {
     const std::string host = LowerHost(GetHostName(request));
     if (host.empty()) return REQUEST_STATE_PASS;
-    const CFiltrationBanners& banners = mSettings.mInFiltration.mBanners;
-    for (const std::vector<std::string>* list : {&banners.GetBlockedServerList(), &banners.GetCustomServerList()}) {
-        for (const std::string& entry : *list) {
-            if (!EntryMatchesHost(entry, host)) continue;
-            filtercounts::Count(filtercounts::eBlocked::AdsWindows, 1);
-            return REQUEST_STATE_BLOCK_AD;
-        }
+    for (const std::string& name : mAdServerNames) {
+        if (!NameMatchesHost(name, host)) continue;
+        filtercounts::Count(filtercounts::eBlocked::AdsWindows, 1);
+        return REQUEST_STATE_BLOCK_AD;
     }
     return REQUEST_STATE_PASS;
 }
@@ -193,8 +204,8 @@ eRequestState CFiltrationManager::BlockScriptRequest(std::string_view request) {
 eRequestState CFiltrationManager::BlockStopServerRequest(std::string_view request) {
     const std::string host = LowerHost(GetHostName(request));
     // A request without a host line is held by every entry.
-    for (const std::string& entry : mSettings.mOutFiltration.GetServerStopList()) {
-        if (!EntryMatchesHost(entry, host)) continue;
+    for (const std::string& name : mStopServerNames) {
+        if (!NameMatchesHost(name, host)) continue;
         filtercounts::Count(filtercounts::eBlocked::Servers, 1);
         return REQUEST_STATE_BLOCK_SERVER;
     }

@@ -100,6 +100,11 @@ private:
     static std::size_t CommentResponse(char* text, std::size_t size, std::size_t from, CScriptFilterState& state);
 
     CFiltrationSettings mSettings;
+    // The server names the ad lists (blocked, then custom) and the stop list
+    // stand for, in list order, taken with the settings; an entry that names
+    // no server has none.
+    std::vector<std::string> mAdServerNames;
+    std::vector<std::string> mStopServerNames;
     std::vector<std::string> mImageExtensions;
     std::vector<std::string> mJavaExtensions;
     std::vector<std::string> mScriptExtensions;

@@ -250,6 +250,19 @@ TEST_F(CustomPageModelsTest, StopListAddsTrimmedNewServersInSortedOrderOnly) {
     EXPECT_TRUE(page.Servers().State().edit);
 }
 
+TEST_F(CustomPageModelsTest, StopListRefusesNamesTheFilterCannotMatchWithAMessage) {
+    CWizStopListModel page;
+    ASSERT_TRUE(page.AddServer("good.example"));
+    for (const char* name : {"*.ads.*", "bad name.example", "ftp://"}) {
+        kvtest::MessageBoxRecorder ok;
+        EXPECT_FALSE(page.AddServer(name)) << name;
+        EXPECT_FALSE(page.EditServer(0, name)) << name;
+        ASSERT_EQ(ok.boxes().size(), 2u) << name;
+        EXPECT_EQ(ok.boxes()[0].caption, "Kavelin Settings Wizard");
+    }
+    EXPECT_EQ(page.Servers().Lines(), Lines{"good.example"});
+}
+
 // The wizard runs under the user's locale; a Turkish one has no capital
 // of 'i' in 'I', yet "INFO.EXAMPLE" is the line "info.example" already.
 TEST_F(CustomPageModelsTest, StopListComparesWithoutCaseTheSameUnderEveryLocale) {

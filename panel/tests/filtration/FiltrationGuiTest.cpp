@@ -197,6 +197,29 @@ TEST_F(FiltrationGuiTest, OutgoingAddAsksForTheNameAndListsItInLowerCase) {
     page->Destroy();
 }
 
+TEST_F(FiltrationGuiTest, OutgoingAddRefusesANameTheFilterCannotMatchAndListsNothing) {
+    Working().mOutFiltration.SetEnable(1);
+    Working().mOutFiltration.SetEnableServerList(1);
+    Working().mOutFiltration.SetServerStopList({"zz.example"});
+    kvtest::MessageBoxRecorder boxes;
+    auto* page = Make<CAdvFltrOutDlg>(IDD_ADV_FLTR_OUT);
+    page->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CAddFltrSrvrDlg*>(window);
+            if (!dialog || !dialog->IsModal()) continue;
+            dialog->Edit()->SetValue("ads*.example");
+            dialog->OnOk();
+            return;
+        }
+    });
+    Click(page->FindWindow(IDC_OUT_ADD));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("\"ads*.example\" is not a server name"), std::string::npos);
+    EXPECT_EQ(Lines(page->StopList()), Strings{"zz.example"});
+    EXPECT_EQ(Working().mOutFiltration.GetServerStopList(), Strings{"zz.example"});
+    page->Destroy();
+}
+
 TEST_F(FiltrationGuiTest, AdServerListsStartFromTheEngineAndMoveTheSelectedLine) {
     const CSettings previous = CBaseServer::GetSettings();
     {

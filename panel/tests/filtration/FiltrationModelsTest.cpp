@@ -251,6 +251,33 @@ TEST_F(OutgoingTest, AddStoresLowerCaseNamesOnceAndRefusesEmptyOnes) {
     EXPECT_EQ(host_.modified.size(), 1u);
 }
 
+// Names the filter can never match are refused with a message that says
+// why, instead of being listed and never blocking.
+TEST_F(OutgoingTest, AddRefusesNamesTheFilterCannotMatchWithAMessage) {
+    CAdvFltrOutModel model = Make();
+    model.Load();
+    const std::string longName(300, 'a');
+    for (const std::string& name : {std::string("ads*.example"), std::string("blocked example"), std::string("http://"),
+                                   std::string("*."), longName, std::string("b\xFC" "cher.example")}) {
+        kvtest::MessageBoxRecorder boxes;
+        answer_ = name;
+        model.OnAdd();
+        ASSERT_EQ(boxes.boxes().size(), 1u) << name;
+        EXPECT_EQ(boxes.boxes()[0].caption, "Kavelin Professional Edition");
+        EXPECT_NE(boxes.boxes()[0].text.find("is not a server name the filter can match"), std::string::npos);
+    }
+    EXPECT_TRUE(Out().GetServerStopList().empty());
+    EXPECT_TRUE(host_.modified.empty());
+
+    kvtest::MessageBoxRecorder boxes;
+    for (const char* usable : {"http://www.Tracker.example/path", "*.ads.example", "B\xC3\xBC" "cher.example"}) {
+        answer_ = usable;
+        model.OnAdd();
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(Out().GetServerStopList().size(), 3u);
+}
+
 TEST_F(OutgoingTest, RemoveDropsTheSelectedLineAndAlwaysClearsTheCaches) {
     Out().SetServerStopList({"b.example", "a.example"});
     CAdvFltrOutModel model = Make();
@@ -316,6 +343,20 @@ protected:
     std::optional<std::string> answer_;
     Strings samples_;
 };
+
+TEST_F(AdServerTest, AddServerRefusesNamesTheFilterCannotMatchWithAMessage) {
+    CAdServerModel model = Make();
+    for (const char* name : {"*ads*", "two names.example", "https:///x"}) {
+        kvtest::MessageBoxRecorder boxes;
+        answer_ = name;
+        model.OnAddServer();
+        ASSERT_EQ(boxes.boxes().size(), 1u) << name;
+        EXPECT_NE(boxes.boxes()[0].text.find(name), std::string::npos) << "the message names what was typed";
+    }
+    EXPECT_EQ(model.Custom(), Strings{"mine.ads"});
+    EXPECT_EQ(Banners().GetCustomServerList(), Strings{"mine.ads"});
+    EXPECT_TRUE(host_.modified.empty());
+}
 
 TEST_F(AdServerTest, BoxesShowTheEngineListsSortedEvenAfterUnappliedChanges) {
     Banners().SetAllowedServerList({"working.only"});

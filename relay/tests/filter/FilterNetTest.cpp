@@ -87,6 +87,37 @@ TEST_F(FilterNetTest, StopListedServerGetsPage1001AdServerPage1002AndImagesAre40
     EXPECT_EQ(ReadCounters(), (Counters{1, 0, 0, 1, 1, 0, 0, 0}));
 }
 
+// Entries as users type them into the lists: each still blocks its server
+// through the listener, and the origin sees none of those requests.
+TEST_F(FilterNetTest, EntriesWrittenAsUsersWriteThemBlockTheirServers) {
+    const kvtest::Origin& origin = rig_.StartOrigin({{"page.bin", 100}});
+    StartWithFilters([](CFiltrationSettings& f) {
+        f.mOutFiltration.SetEnable(1);
+        f.mOutFiltration.SetEnableServerList(1);
+        f.mOutFiltration.SetServerStopList({"Stopped.Example", " https://www.Other.Example/path "});
+        f.mInFiltration.setEnable(true);
+        f.mInFiltration.setBlockBannerAdds(true);
+        f.mInFiltration.mBanners.SetCustomServerList({"*.ads.example", "b\xC3\xBC" "cher.example."});
+    });
+    const struct {
+        const char* host;
+        unsigned page;
+    } blocked[] = {{"www.stopped.example", 1001},
+                   {"cdn.www.other.example:8080", 1001},
+                   {"banners.ads.example", 1002},
+                   {"xn--bcher-kva.example", 1002}};
+    for (const auto& b : blocked) {
+        const kvtest::CurlResult got = Curl({"-i", "-H", std::string("Host: ") + b.host, origin.Url("page.bin")});
+        EXPECT_EQ(got.exitCode, 0) << got.log;
+        EXPECT_EQ(got.body, std::string(kBlockHead) + kvres::RelayStrings().LoadString(b.page)) << b.host;
+    }
+    const kvtest::CurlResult passed = Curl({origin.Url("page.bin")});
+    EXPECT_EQ(passed.exitCode, 0) << passed.log;
+    EXPECT_TRUE(passed.body == origin.Content("page.bin"));
+    const std::string log = origin.peer().Log();
+    EXPECT_EQ(log.find("GET /"), log.rfind("GET /")) << log;
+}
+
 TEST_F(FilterNetTest, FilteredTrafficArrivesChangedWhileATunnelIsByteExact) {
     const std::string page =
         "<html><title>Secret</title><script>alert(1)</script><a onclick=\"window.open('x')\">k</a></html>";

@@ -108,13 +108,6 @@ const RequestCase kRequestCases[] = {
          in.mBanners.SetAllowedServerList({"ads.example"});
      }),
      Request("/ad", "Host: ads.example\r\n"), REQUEST_STATE_PASS, Request("/ad", "Host: ads.example\r\n"), {}},
-    {"AdListTestIsCaseSensitive",
-     Incoming([](CInFiltration& in) {
-         in.setBlockBannerAdds(true);
-         in.mBanners.SetBlockedServerList({"DoubleClick"});
-     }),
-     Request("/ad", "Host: ad.doubleclick.net\r\n"), REQUEST_STATE_PASS,
-     Request("/ad", "Host: ad.doubleclick.net\r\n"), {}},
     {"AdServerHostInCapitalsGetsTheAdPage",
      Incoming([](CInFiltration& in) {
          in.setBlockBannerAdds(true);
@@ -198,13 +191,6 @@ const RequestCase kRequestCases[] = {
          out.SetServerStopList({"other.example", "blocked.example"});
      }),
      Request("/", "Host: WWW.Blocked.Example\r\n"), REQUEST_STATE_BLOCK_SERVER, "", Only(Servers, 1)},
-    {"StopListEntryIsCaseSensitive",
-     Outgoing([](COutFiltration& out) {
-         out.SetEnableServerList(1);
-         out.SetServerStopList({"Blocked.example"});
-     }),
-     Request("/", "Host: www.blocked.example\r\n"), REQUEST_STATE_PASS, Request("/", "Host: www.blocked.example\r\n"),
-     {}},
     {"EmptyStopEntryNeverMatches",
      Outgoing([](COutFiltration& out) {
          out.SetEnableServerList(1);
@@ -236,6 +222,71 @@ const RequestCase kRequestCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, RequestFilterTest, ::testing::ValuesIn(kRequestCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Entries as users write them, in the stop list and in both ad lists: each
+// one blocks the host it names, and one that names no server blocks nothing.
+struct EntryCase {
+    const char* name;
+    std::string entry;
+    std::string host;
+    bool blocked;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
+
+class ListEntryTest : public FilterTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(ListEntryTest, BlocksTheHostTheEntryNamesInEveryList) {
+    const EntryCase& c = GetParam();
+    const std::string request = Request("/", "Host: " + c.host + "\r\n");
+    const struct {
+        Adjust adjust;
+        eRequestState verdict;
+    } lists[] = {
+        {Outgoing([&](COutFiltration& out) {
+             out.SetEnableServerList(1);
+             out.SetServerStopList({c.entry});
+         }),
+         REQUEST_STATE_BLOCK_SERVER},
+        {Incoming([&](CInFiltration& in) {
+             in.setBlockBannerAdds(true);
+             in.mBanners.SetBlockedServerList({c.entry});
+         }),
+         REQUEST_STATE_BLOCK_AD},
+        {Incoming([&](CInFiltration& in) {
+             in.setBlockBannerAdds(true);
+             in.mBanners.SetCustomServerList({c.entry});
+         }),
+         REQUEST_STATE_BLOCK_AD},
+    };
+    for (const auto& list : lists) {
+        CFiltrationManager manager = Manager(list.adjust);
+        std::string buffer = Buffer(request);
+        int length = static_cast<int>(request.size());
+        EXPECT_EQ(manager.FilterRequest(buffer.data(), length), c.blocked ? list.verdict : REQUEST_STATE_PASS);
+    }
+}
+
+const EntryCase kEntryCases[] = {
+    {"MixedCase", "Blocked.Example", "www.blocked.example", true},
+    {"BlanksAround", "  blocked.example \t", "www.blocked.example", true},
+    {"WholeAddress", "HTTP://user@Blocked.Example/ads/banner.html?x=1", "cdn.blocked.example", true},
+    {"WildcardInFront", "*.blocked.example", "www.blocked.example", true},
+    {"DotInFront", ".blocked.example", "www.blocked.example", true},
+    {"DotAtTheEnd", "blocked.example.", "www.blocked.example", true},
+    {"WithPortOnOtherPort", "blocked.example:8080", "blocked.example", true},
+    {"PortOnTheHost", "blocked.example", "blocked.example:8080", true},
+    {"InternationalName", "B\xC3\xBC" "cher.example", "www.xn--bcher-kva.example", true},
+    {"InternationalNameInCapitals", "B\xC3\x9C" "CHER.example", "xn--bcher-kva.example", true},
+    {"OtherServerPasses", "blocked.example", "www.example.org", false},
+    {"WildcardInsideNamesNoServer", "ads*.example", "ads1.example", false},
+    {"BlankInsideNamesNoServer", "blocked example", "blocked", false},
+    {"SchemeAloneNamesNoServer", "http://", "www.example.org", false},
+    {"NotUtf8NamesNoServer", "b\xFC" "cher.example", "www.xn--bcher-kva.example", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(AsUsersWriteThem, ListEntryTest, ::testing::ValuesIn(kEntryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostNameTest, TakesTheHostFieldsValueWhereverItStands) {
