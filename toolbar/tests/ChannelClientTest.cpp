@@ -119,8 +119,10 @@ TEST_F(ChannelClientTest, PostsEachNoticeToEveryWindowAndReassemblesSplitNotices
 }
 
 // A notice holds a total's low 32 bits; the engine's totals go past 4 GiB
-// on a long run. The windows get the whole total: a value below the one
-// before went round 2^32. A new connection starts counting afresh.
+// on a long run. The windows get the whole total: a value a little ahead
+// of the one before, modulo 2^32, is newer (below it, it went round); one a
+// little behind is an older total and changes nothing. A new connection
+// starts counting afresh.
 TEST_F(ChannelClientTest, TotalsGrowPastFourGigabytesWithinAConnection) {
     const auto notice = [](std::uint8_t type, std::uint32_t value) {
         return Bytes{type, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
@@ -137,7 +139,7 @@ TEST_F(ChannelClientTest, TotalsGrowPastFourGigabytesWithinAConnection) {
     client_->AddWindow(first_.hwnd());
     Connect();
     Bytes bytes;
-    for (const std::uint32_t value : {0xFFFFFF00u, 0x100u, 0x7FFFFFFFu, 0x10u, 0x10u}) {
+    for (const std::uint32_t value : {0xFFFFFF00u, 0x100u, 0xFFFFFFF0u, 0x7FFFFFFFu, 0xF0000000u, 0x10u, 0x10u, 0xFFFFFFFFu}) {
         const Bytes one = notice(14, value);
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
@@ -148,13 +150,14 @@ TEST_F(ChannelClientTest, TotalsGrowPastFourGigabytesWithinAConnection) {
     ASSERT_TRUE(engine_.Send(bytes));
     ASSERT_TRUE(WaitUntil([&] { return totals(WM_BAND_DATA_OUT).size() == 2; }));
     EXPECT_EQ(totals(WM_BAND_DATA_IN),
-              (std::vector<platform::WPARAM>{0xFFFFFF00u, k4G + 0x100, k4G + 0x7FFFFFFF, 2 * k4G + 0x10, 2 * k4G + 0x10}));
+              (std::vector<platform::WPARAM>{0xFFFFFF00u, k4G + 0x100, k4G + 0x100, k4G + 0x7FFFFFFF, k4G + 0xF0000000u,
+                                             2 * k4G + 0x10, 2 * k4G + 0x10, 2 * k4G + 0x10}));
     EXPECT_EQ(totals(WM_BAND_DATA_OUT), (std::vector<platform::WPARAM>{0xFFFFFFFFu, k4G}));
     engine_.CloseConnection();
     ASSERT_TRUE(engine_.Accept(1500ms));
     ASSERT_EQ(engine_.Read(kQueries.size()), kQueries);
     ASSERT_TRUE(engine_.Send(notice(14, 0x20)));
-    ASSERT_TRUE(WaitUntil([&] { return totals(WM_BAND_DATA_IN).size() == 6; }));
+    ASSERT_TRUE(WaitUntil([&] { return totals(WM_BAND_DATA_IN).size() == 9; }));
     EXPECT_EQ(totals(WM_BAND_DATA_IN).back(), 0x20u);
 }
 
