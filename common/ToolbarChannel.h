@@ -69,6 +69,31 @@ inline std::uint32_t ToolbarNoticeValue(const std::uint8_t* notice) {
            static_cast<std::uint32_t>(notice[3]) << 16 | static_cast<std::uint32_t>(notice[4]) << 24;
 }
 
+// One running byte total as a toolbar follows it over one connection. The
+// engine's totals pass 2^32 on a long run while a notice holds only their
+// low 32 bits. A total never falls, and between two notices it grows by far
+// less than 2^31: a value ahead of the last by less than half the circle is
+// newer (it went round when it reads lower); one behind it is an older total
+// overtaken on its way, and the newest stands.
+class CWideTotal {
+public:
+    std::uint64_t Widen(std::uint32_t low) {
+        if (!m_bSeen || static_cast<std::uint32_t>(low - m_Last) < 0x80000000u) {
+            if (m_bSeen && low < m_Last) m_High += std::uint64_t{1} << 32;
+            m_bSeen = true;
+            m_Last = low;
+        }
+        return m_High | m_Last;
+    }
+    // A new connection: its first value is taken as it comes.
+    void Reset() { *this = CWideTotal{}; }
+
+private:
+    std::uint64_t m_High = 0;
+    std::uint32_t m_Last = 0;
+    bool m_bSeen = false;
+};
+
 // KAVELIN_TOOLBAR_PORT names another port, for tests only (0 lets the
 // engine listen on any free port); nothing when unset or not a port number.
 inline std::optional<unsigned> ToolbarPortOverride() {

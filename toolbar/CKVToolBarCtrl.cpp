@@ -65,8 +65,10 @@ ToolBarLabelSize CKVToolBarCtrl::LabelSize() const {
     wxClientDC dc(const_cast<CKVToolBarCtrl*>(this));
     dc.SetFont(m_LabelFont);
     ToolBarLabelSize size{0, 0};
-    // The widest text of each unit: the largest 32-bit total, 1024 KB, 1024 B.
-    for (const std::uint32_t total : {0xFFFFFFFFu, 1048576u, 1024u}) {
+    // The widest text of each unit: 1024.0 TB, 1024.0 GB, the largest
+    // 32-bit total, 1024 KB, 1024 B.
+    for (const std::uint64_t total : {std::uint64_t{1} << 50, std::uint64_t{1} << 40, std::uint64_t{0xFFFFFFFFu},
+                                      std::uint64_t{1048576}, std::uint64_t{1024}}) {
         const wxSize text = dc.GetTextExtent(wxString::FromUTF8(CKVToolBarModel::TotalText(total)));
         size.width = std::max(size.width, text.x + kLabelMargin);
         size.height = std::max(size.height, text.y);

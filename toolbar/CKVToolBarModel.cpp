@@ -23,8 +23,14 @@ int CKVToolBarModel::FramePicture(int counter) {
     return kFirstFramePicture;
 }
 
-std::string CKVToolBarModel::TotalText(std::uint32_t total) {
+std::string CKVToolBarModel::TotalText(std::uint64_t total) {
     constexpr double kMega = 1024.0 * 1024.0;
+    constexpr std::uint64_t kGiga = std::uint64_t{1} << 30;
+    constexpr std::uint64_t kTera = std::uint64_t{1} << 40;
+    // Up to 32 bits a total reads in MB at most; past them in GB, then TB,
+    // so that months of traffic still fit the label.
+    if (total > kTera) return asciitext::Fixed(static_cast<double>(total) / static_cast<double>(kTera), 1) + " TB";
+    if (total > 0xFFFFFFFFu) return asciitext::Fixed(static_cast<double>(total) / static_cast<double>(kGiga), 1) + " GB";
     if (total > kMega) return asciitext::Fixed(total / kMega, 1) + " MB";
     if (total > 1024) return asciitext::Fixed(total / 1024.0, 1) + " KB";
     return asciitext::Fixed(static_cast<double>(total), 1) + " B";
@@ -135,14 +141,14 @@ void CKVToolBarModel::OnStatus(platform::WPARAM status) {
 
 void CKVToolBarModel::OnReceived(platform::WPARAM total) {
     if (!m_bConnected) return;
-    m_ReceivedText = TotalText(static_cast<std::uint32_t>(total));
+    m_ReceivedText = TotalText(total);
     Step(m_nReceivedFrame);
     Changed();
 }
 
 void CKVToolBarModel::OnSent(platform::WPARAM total) {
     if (!m_bConnected) return;
-    m_SentText = TotalText(static_cast<std::uint32_t>(total));
+    m_SentText = TotalText(total);
     Step(m_nSentFrame);
     Changed();
 }

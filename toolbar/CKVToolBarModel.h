@@ -16,8 +16,9 @@ class CKVToolBarModel {
 public:
     // Picture number of an animation counter: 0..9 give 329..338, 10 gives 328.
     static int FramePicture(int counter);
-    // "%.1f MB" above 2^20, "%.1f KB" above 1024, else "%.1f B".
-    static std::string TotalText(std::uint32_t total);
+    // "%.1f MB" above 2^20, "%.1f KB" above 1024, else "%.1f B"; a total
+    // beyond 32 bits reads "%.1f GB", and above 2^40 "%.1f TB".
+    static std::string TotalText(std::uint64_t total);
     // Toolbars attached in this process.
     static int LiveToolBars();
 

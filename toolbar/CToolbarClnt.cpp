@@ -130,6 +130,8 @@ bool CToolbarClnt::Connect(const char* host, platform::UINT port) {
     m_nBuffered = 0;
     m_nNotices = 0;
     m_Pacer.Reset();
+    m_ReceivedTotal.Reset();
+    m_SentTotal.Reset();
     return true;
 }
 
@@ -184,10 +186,10 @@ void CToolbarClnt::DispatchNotice(const std::uint8_t* notice) {
         post = {WM_BAND_STATUS, notice[1]};
         break;
     case TB_NOTICE_RECEIVED:
-        post = {WM_BAND_DATA_IN, ToolbarNoticeValue(notice)};
+        post = {WM_BAND_DATA_IN, m_ReceivedTotal.Widen(ToolbarNoticeValue(notice))};
         break;
     case TB_NOTICE_SENT:
-        post = {WM_BAND_DATA_OUT, ToolbarNoticeValue(notice)};
+        post = {WM_BAND_DATA_OUT, m_SentTotal.Widen(ToolbarNoticeValue(notice))};
         break;
     default:
         return;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/ToolbarChannel.h"
 #include "platform/Messages.h"
 #include "platform/SocketHandle.h"
 #include "toolbar/BandMessages.h"
@@ -92,6 +93,9 @@ private:
     // Whole notices received on the current connection (client thread only).
     int m_nNotices = 0;
     CNoticePacer m_Pacer;  // client thread only
+    // The totals of the current connection, past 32 bits (client thread only).
+    CWideTotal m_ReceivedTotal;
+    CWideTotal m_SentTotal;
     CKVDeskInfo m_PanelInfo;
     std::filesystem::path m_PanelFolder;
 };

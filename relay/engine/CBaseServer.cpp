@@ -22,8 +22,8 @@ CSettings CBaseServer::mSettings;
 platform::CriticalSection CBaseServer::mSettingsCS;
 std::atomic<CProxyServer*> CBaseServer::mpProxyServer{nullptr};
 std::atomic<CUtilThread*> CBaseServer::mpUtilThread{nullptr};
-std::atomic<std::int32_t> CBaseServer::m_nDataSent{0};
-std::atomic<std::int32_t> CBaseServer::m_nDataReceived{0};
+std::atomic<std::uint64_t> CBaseServer::m_nDataSent{0};
+std::atomic<std::uint64_t> CBaseServer::m_nDataReceived{0};
 platform::HWND CBaseServer::mpView;
 platform::CriticalSection CBaseServer::mVwCSect;
 std::string CBaseServer::m_StrBallonLog;
@@ -150,12 +150,12 @@ void CBaseServer::FilterRecv(char* data, int& length, CScriptFilterState& state,
 }
 
 void CBaseServer::SetToolBarIncomingData(int n) {
-    const std::int32_t total = m_nDataReceived.fetch_add(n) + n;
+    const std::uint64_t total = m_nDataReceived.fetch_add(static_cast<std::uint64_t>(n)) + static_cast<std::uint64_t>(n);
     CToolBarNotifier::SendDataIncoming(total);
 }
 
 void CBaseServer::SetToolBarOutgoingData(int n) {
-    const std::int32_t total = m_nDataSent.fetch_add(n) + n;
+    const std::uint64_t total = m_nDataSent.fetch_add(static_cast<std::uint64_t>(n)) + static_cast<std::uint64_t>(n);
     CToolBarNotifier::SendDataOutgoing(total);
 }
 

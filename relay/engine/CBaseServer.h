@@ -105,8 +105,11 @@ public:
     static platform::CriticalSection mSettingsCS;
     static std::atomic<CProxyServer*> mpProxyServer;
     static std::atomic<CUtilThread*> mpUtilThread;
-    static std::atomic<std::int32_t> m_nDataSent;
-    static std::atomic<std::int32_t> m_nDataReceived;
+    // Byte totals since the library was loaded. A relay left running for
+    // months moves more than 4 GiB, so they take 64 bits; a toolbar notice
+    // carries their low 32 bits.
+    static std::atomic<std::uint64_t> m_nDataSent;
+    static std::atomic<std::uint64_t> m_nDataReceived;
     static platform::HWND mpView;
     static platform::CriticalSection mVwCSect;
     static std::string m_StrBallonLog;

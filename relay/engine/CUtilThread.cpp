@@ -100,10 +100,10 @@ bool CUtilThread::PreTranslateMessage(platform::MSG& msg) {
         return UiThread::PreTranslateMessage(msg);
     }
     if (msg.message == WM_RELAY_TOOLBAR_DATA_IN) {
-        if (m_BroadcastNextIn) mToolbarSrvr.Broadcast_DataArrived(static_cast<unsigned long>(msg.wParam));
+        if (m_BroadcastNextIn) mToolbarSrvr.Broadcast_DataArrived(static_cast<std::uint64_t>(msg.wParam));
         m_BroadcastNextIn = !m_BroadcastNextIn;
     } else if (msg.message == WM_RELAY_TOOLBAR_DATA_OUT) {
-        if (m_BroadcastNextOut) mToolbarSrvr.Broadcast_Sent(static_cast<unsigned long>(msg.wParam));
+        if (m_BroadcastNextOut) mToolbarSrvr.Broadcast_Sent(static_cast<std::uint64_t>(msg.wParam));
         m_BroadcastNextOut = !m_BroadcastNextOut;
     } else {
         mToolbarSrvr.Broadcast_StatusChange(static_cast<short>(msg.wParam & 0xFFFF));

@@ -11,14 +11,14 @@ namespace {
 
 // One line per counter, in member order.
 constexpr const char* kLines[] = {
-    "The number of blocked images is : %d\r\n",
-    "The number of blocked popup windows is : %d\r\n",
-    "The number of blocked flash banners is : %d\r\n",
-    "The number of blocked Ad windows is:%d\r\n",
-    "The number of blocked servers is : %d\r\n",
-    "The number of blocked status bars is : %d\r\n",
-    "The number of blocked context menus are : %d\r\n",
-    "The number of blocked cookies are : %d\r\n",
+    "The number of blocked images is : %lld\r\n",
+    "The number of blocked popup windows is : %lld\r\n",
+    "The number of blocked flash banners is : %lld\r\n",
+    "The number of blocked Ad windows is:%lld\r\n",
+    "The number of blocked servers is : %lld\r\n",
+    "The number of blocked status bars is : %lld\r\n",
+    "The number of blocked context menus are : %lld\r\n",
+    "The number of blocked cookies are : %lld\r\n",
 };
 
 }  // namespace
@@ -63,8 +63,7 @@ void CFiltrationLogger::UpdateView() {
     if (m_Wnd && platform::IsWindow(m_Wnd)) platform::PostMessage(m_Wnd, WM_RELAY_FILTERLOG_CHANGED, 0, 0);
 }
 
-void CFiltrationLogger::Bump(std::atomic<std::int32_t>& counter, int n) {
-    // Atomic addition of a signed integer wraps.
+void CFiltrationLogger::Bump(std::atomic<std::int64_t>& counter, int n) {
     counter.fetch_add(n, std::memory_order_relaxed);
     UpdateView();
 }
@@ -87,7 +86,7 @@ void CFiltrationLogger::ResetLog() {
 }
 
 void CFiltrationLogger::AddToLog(ITextSink& edit) const {
-    const std::int32_t values[] = {
+    const std::int64_t values[] = {
         m_nBlockedImages.load(std::memory_order_relaxed),  m_nBlockedPopUps.load(std::memory_order_relaxed),
         m_nFlashBanners.load(std::memory_order_relaxed),   m_nAdsWindows.load(std::memory_order_relaxed),
         m_nBlockedServers.load(std::memory_order_relaxed), m_nStatusBars.load(std::memory_order_relaxed),
@@ -96,7 +95,7 @@ void CFiltrationLogger::AddToLog(ITextSink& edit) const {
     std::string text;
     char line[80];
     for (std::size_t i = 0; i < std::size(kLines); ++i) {
-        std::snprintf(line, sizeof line, kLines[i], static_cast<int>(values[i]));
+        std::snprintf(line, sizeof line, kLines[i], static_cast<long long>(values[i]));
         text += line;
     }
     edit.SetWindowText(text.c_str());

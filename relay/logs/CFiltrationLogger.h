@@ -5,7 +5,9 @@
 //
 // Lock: m_WndCS guards m_Wnd and every post. The counters take no lock;
 // they are atomics because the proxy-server thread writes them while the
-// panel reads them. They wrap on overflow.
+// panel reads them. They take 64 bits: one page may hold millions of
+// pop-up calls, and a long run would carry a 32-bit count past 2^31 into
+// negative numbers.
 
 #include <atomic>
 #include <cstdint>
@@ -44,17 +46,17 @@ public:
     void AddToLog(ITextSink& edit) const;
 
 private:
-    void Bump(std::atomic<std::int32_t>& counter, int n);
+    void Bump(std::atomic<std::int64_t>& counter, int n);
     void CopyFrom(const CFiltrationLogger& other);
 
-    std::atomic<std::int32_t> m_nBlockedImages{0};
-    std::atomic<std::int32_t> m_nBlockedPopUps{0};
-    std::atomic<std::int32_t> m_nFlashBanners{0};
-    std::atomic<std::int32_t> m_nAdsWindows{0};
-    std::atomic<std::int32_t> m_nBlockedServers{0};
-    std::atomic<std::int32_t> m_nStatusBars{0};
-    std::atomic<std::int32_t> m_nContextMenuDisablers{0};
-    std::atomic<std::int32_t> m_nCookies{0};
+    std::atomic<std::int64_t> m_nBlockedImages{0};
+    std::atomic<std::int64_t> m_nBlockedPopUps{0};
+    std::atomic<std::int64_t> m_nFlashBanners{0};
+    std::atomic<std::int64_t> m_nAdsWindows{0};
+    std::atomic<std::int64_t> m_nBlockedServers{0};
+    std::atomic<std::int64_t> m_nStatusBars{0};
+    std::atomic<std::int64_t> m_nContextMenuDisablers{0};
+    std::atomic<std::int64_t> m_nCookies{0};
     platform::HWND m_Wnd;
     mutable platform::CriticalSection m_WndCS;
 };

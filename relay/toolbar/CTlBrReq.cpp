@@ -91,12 +91,12 @@ bool CTlBrReq::HandleRequest() {
     return true;
 }
 
-int CTlBrReq::Notify_DataArrived(unsigned long total) {
+int CTlBrReq::Notify_DataArrived(std::uint64_t total) {
     SendNotice(MakeToolbarNotice(TB_NOTICE_RECEIVED, static_cast<std::uint32_t>(total)));
     return 1;
 }
 
-int CTlBrReq::Notify_DataSent(unsigned long total) {
+int CTlBrReq::Notify_DataSent(std::uint64_t total) {
     SendNotice(MakeToolbarNotice(TB_NOTICE_SENT, static_cast<std::uint32_t>(total)));
     return 1;
 }

@@ -22,8 +22,10 @@ public:
     // soon as it connects.
     bool HasSpoken() const { return m_bSpoken; }
 
-    int Notify_DataArrived(unsigned long total);
-    int Notify_DataSent(unsigned long total);
+    // A total notice holds the low 32 bits of the total; the toolbar counts
+    // the turns past 2^32 itself.
+    int Notify_DataArrived(std::uint64_t total);
+    int Notify_DataSent(std::uint64_t total);
     int Notify_StatusChange(short value);
 
     // CAsyncSocketEx

@@ -12,12 +12,12 @@ namespace {
 
 // The counter runs 0, 1, 2, 3, 4, 0...; a total is posted at 0. A lost
 // update between threads only changes which total goes next.
-void PostEveryFifth(std::atomic<std::int32_t>& counter, platform::UINT message, int total) {
+void PostEveryFifth(std::atomic<std::int32_t>& counter, platform::UINT message, std::uint64_t total) {
     if (!CToolBarNotifier::mSafeToSend.load()) return;
     const std::int32_t seen = counter.load();
     counter.store(seen == 4 ? 0 : seen + 1);
     if (seen == 0) {
-        CUtilThread::PostToThread(message, static_cast<platform::WPARAM>(static_cast<std::uint32_t>(total)), 0);
+        CUtilThread::PostToThread(message, static_cast<platform::WPARAM>(total), 0);
     }
 }
 
@@ -27,12 +27,12 @@ void CToolBarNotifier::Start() { mSafeToSend.store(true); }
 
 void CToolBarNotifier::Stop() { mSafeToSend.store(false); }
 
-bool CToolBarNotifier::SendDataIncoming(int total) {
+bool CToolBarNotifier::SendDataIncoming(std::uint64_t total) {
     PostEveryFifth(mTtlIncoming, WM_RELAY_TOOLBAR_DATA_IN, total);
     return true;
 }
 
-bool CToolBarNotifier::SendDataOutgoing(int total) {
+bool CToolBarNotifier::SendDataOutgoing(std::uint64_t total) {
     PostEveryFifth(mTtlOutgoing, WM_RELAY_TOOLBAR_DATA_OUT, total);
     return true;
 }

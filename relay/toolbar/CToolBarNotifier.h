@@ -15,8 +15,8 @@ public:
     static void Stop();
 
     // Post the 1st, 6th, 11th... total while notices are enabled.
-    static bool SendDataIncoming(int total);
-    static bool SendDataOutgoing(int total);
+    static bool SendDataIncoming(std::uint64_t total);
+    static bool SendDataOutgoing(std::uint64_t total);
     // Posts every change, except while the engine shuts down.
     static int SendProxyStatusChange(unsigned state);
 

@@ -81,11 +81,11 @@ void CToolbarSrvr::ForEachClient(F&& notify) {
     }
 }
 
-void CToolbarSrvr::Broadcast_DataArrived(unsigned long total) {
+void CToolbarSrvr::Broadcast_DataArrived(std::uint64_t total) {
     ForEachClient([total](CTlBrReq& client) { client.Notify_DataArrived(total); });
 }
 
-void CToolbarSrvr::Broadcast_Sent(unsigned long total) {
+void CToolbarSrvr::Broadcast_Sent(std::uint64_t total) {
     ForEachClient([total](CTlBrReq& client) { client.Notify_DataSent(total); });
 }
 

@@ -4,6 +4,7 @@
 // live on the util thread; the lock serialises Start and Stop.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,8 +28,8 @@ public:
     bool Start();
     bool Stop();
 
-    void Broadcast_DataArrived(unsigned long total);
-    void Broadcast_Sent(unsigned long total);
+    void Broadcast_DataArrived(std::uint64_t total);
+    void Broadcast_Sent(std::uint64_t total);
     void Broadcast_StatusChange(short value);
 
     void ShutdownClientList();

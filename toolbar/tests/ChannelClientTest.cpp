@@ -118,6 +118,49 @@ TEST_F(ChannelClientTest, PostsEachNoticeToEveryWindowAndReassemblesSplitNotices
     }
 }
 
+// A notice holds a total's low 32 bits; the engine's totals go past 4 GiB
+// on a long run. The windows get the whole total: a value a little ahead
+// of the one before, modulo 2^32, is newer (below it, it went round); one a
+// little behind is an older total and changes nothing. A new connection
+// starts counting afresh.
+TEST_F(ChannelClientTest, TotalsGrowPastFourGigabytesWithinAConnection) {
+    const auto notice = [](std::uint8_t type, std::uint32_t value) {
+        return Bytes{type, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                     static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    };
+    const auto totals = [&](platform::UINT message) {
+        std::vector<platform::WPARAM> values;
+        for (const ViewMessage& m : first_.Messages()) {
+            if (m.message == message) values.push_back(m.wParam);
+        }
+        return values;
+    };
+    constexpr platform::WPARAM k4G = platform::WPARAM{1} << 32;
+    client_->AddWindow(first_.hwnd());
+    Connect();
+    Bytes bytes;
+    for (const std::uint32_t value : {0xFFFFFF00u, 0x100u, 0xFFFFFFF0u, 0x7FFFFFFFu, 0xF0000000u, 0x10u, 0x10u, 0xFFFFFFFFu}) {
+        const Bytes one = notice(14, value);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    for (const std::uint32_t value : {0xFFFFFFFFu, 0u}) {
+        const Bytes one = notice(15, value);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    ASSERT_TRUE(engine_.Send(bytes));
+    ASSERT_TRUE(WaitUntil([&] { return totals(WM_BAND_DATA_OUT).size() == 2; }));
+    EXPECT_EQ(totals(WM_BAND_DATA_IN),
+              (std::vector<platform::WPARAM>{0xFFFFFF00u, k4G + 0x100, k4G + 0x100, k4G + 0x7FFFFFFF, k4G + 0xF0000000u,
+                                             2 * k4G + 0x10, 2 * k4G + 0x10, 2 * k4G + 0x10}));
+    EXPECT_EQ(totals(WM_BAND_DATA_OUT), (std::vector<platform::WPARAM>{0xFFFFFFFFu, k4G}));
+    engine_.CloseConnection();
+    ASSERT_TRUE(engine_.Accept(1500ms));
+    ASSERT_EQ(engine_.Read(kQueries.size()), kQueries);
+    ASSERT_TRUE(engine_.Send(notice(14, 0x20)));
+    ASSERT_TRUE(WaitUntil([&] { return totals(WM_BAND_DATA_IN).size() == 9; }));
+    EXPECT_EQ(totals(WM_BAND_DATA_IN).back(), 0x20u);
+}
+
 TEST_F(ChannelClientTest, WindowAddedWhileConnectedQueriesAgainAndRemovedWindowGetsNothing) {
     client_->AddWindow(first_.hwnd());
     Connect();

@@ -262,18 +262,24 @@ TEST_F(ToolBarGuiTest, BandHostSaysOnScreenThatNoBandIsRegistered) {
 TEST_F(ToolBarGuiTest, TotalsLabelsHoldTheWidestTotal) {
     auto* toolbar = new CKVToolBarCtrl(client_);
     ASSERT_TRUE(toolbar->Create(wxRect(0, 0, 800, CToolBand::kHeight), frame_, nullptr));
+    // The widest 32-bit total, and past 32 bits the widest of each unit.
+    const std::vector<std::pair<std::uint64_t, std::string>> widest = {
+        {0xFFFFFFFFu, "4096.0 MB"}, {std::uint64_t{1} << 40, "1024.0 GB"}, {std::uint64_t{1} << 50, "1024.0 TB"}};
     for (wxStaticText* label : {toolbar->ReceivedLabel(), toolbar->SentLabel()}) {
-        const wxSize text = label->GetTextExtent(wxString::FromUTF8(CKVToolBarModel::TotalText(0xFFFFFFFFu)));
-        EXPECT_EQ(CKVToolBarModel::TotalText(0xFFFFFFFFu), "4096.0 MB");
-        EXPECT_GE(label->GetSize().x, text.x);
-        EXPECT_GE(label->GetSize().y, text.y);
+        for (const auto& [total, shown] : widest) {
+            EXPECT_EQ(CKVToolBarModel::TotalText(total), shown);
+            const wxSize text = label->GetTextExtent(wxString::FromUTF8(shown));
+            EXPECT_GE(label->GetSize().x, text.x) << shown;
+            EXPECT_GE(label->GetSize().y, text.y) << shown;
+        }
         EXPECT_LE(label->GetRect().GetBottom(), CToolBand::kHeight);
     }
     AcceptWithQueries();
 }
 
-// BandHost as the user sees it with the relay running and the largest
-// totals: every item shown whole, the window as wide as the toolbar.
+// BandHost as the user sees it with the relay running and large totals,
+// one gone past 4 GiB: every item shown whole, the window as wide as the
+// toolbar.
 TEST_F(ToolBarGuiTest, BandHostShowsAllOfTheToolBarOnScreen) {
     HostedBand hosted;
     ASSERT_NO_FATAL_FAILURE(HostRegisteredBand(std::make_shared<RecordingBrowser>(), hosted));
@@ -283,6 +289,7 @@ TEST_F(ToolBarGuiTest, BandHostShowsAllOfTheToolBarOnScreen) {
                          {14, 0xFF, 0xFF, 0xFF, 0xFF}, {15, 1, 0, 0x10, 0}},
                         [&] { return toolbar->SentLabel()->GetLabel() == "1.0 MB"; }));
     EXPECT_EQ(toolbar->ReceivedLabel()->GetLabel(), "4096.0 MB");
+    ASSERT_TRUE(Notices({{14, 0, 0, 0, 0x60}}, [&] { return toolbar->ReceivedLabel()->GetLabel() == "5.5 GB"; }));
     ASSERT_TRUE(kvtest::WaitUntilDrawn(*host));
     EXPECT_TRUE(kvtest::IsLaidOutOnScreen(*host, {.minClientSize = {toolbar->GetBestSize().x, CToolBand::kHeight}}));
     kvtest::SaveScreenshot(*host, "bandhost-running");

@@ -43,10 +43,14 @@ Bytes Sent(std::uint32_t total) {
     return b;
 }
 
-TEST(ToolBarTextTest, TotalsReadInBytesKilobytesAndMegabytes) {
-    const std::vector<std::pair<std::uint32_t, std::string>> cases = {
+// Past 32 bits a total reads in gigabytes, then terabytes, not in ever
+// longer megabytes.
+TEST(ToolBarTextTest, TotalsReadInBytesKilobytesMegabytesAndPast32BitsGigabytes) {
+    constexpr std::uint64_t kG = std::uint64_t{1} << 30;
+    const std::vector<std::pair<std::uint64_t, std::string>> cases = {
         {0, "0.0 B"},         {1024, "1024.0 B"},        {1025, "1.0 KB"},        {1536, "1.5 KB"},
-        {1048576, "1024.0 KB"}, {1048577, "1.0 MB"}, {0xFFFFFFFFu, "4096.0 MB"},
+        {1048576, "1024.0 KB"}, {1048577, "1.0 MB"}, {0xFFFFFFFFu, "4096.0 MB"}, {4 * kG, "4.0 GB"},
+        {5 * kG + kG / 2, "5.5 GB"}, {1024 * kG, "1024.0 GB"}, {1536 * kG, "1.5 TB"},
     };
     for (const auto& [total, text] : cases) EXPECT_EQ(CKVToolBarModel::TotalText(total), text) << total;
     // The band lives in the browser, under the user's locale: still a point.

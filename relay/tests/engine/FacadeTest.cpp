@@ -73,7 +73,7 @@ TEST_F(FacadeTest, ToolbarRequestPostsItsCodeAndSkipsAGoneView) {
 }
 
 TEST_F(FacadeTest, ByteTotalsAddUpFromManyThreads) {
-    const std::int32_t before = CBaseServer::m_nDataReceived.load();
+    const std::uint64_t before = CBaseServer::m_nDataReceived.load();
     std::vector<std::thread> senders;
     for (int t = 0; t < 4; ++t) {
         senders.emplace_back([] {
@@ -81,7 +81,7 @@ TEST_F(FacadeTest, ByteTotalsAddUpFromManyThreads) {
         });
     }
     for (auto& s : senders) s.join();
-    EXPECT_EQ(CBaseServer::m_nDataReceived.load() - before, 12000);
+    EXPECT_EQ(CBaseServer::m_nDataReceived.load() - before, 12000u);
 }
 
 }  // namespace

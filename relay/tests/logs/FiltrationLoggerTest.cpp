@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "logs/LogSinks.h"
 #include "relay/engine/EngineMessages.h"
@@ -61,10 +63,31 @@ TEST_F(FiltrationLoggerTest, CookiesAddUpAndResetReturnsEveryCounterToZero) {
               "The number of blocked cookies are : 0\r\n");
 }
 
-TEST_F(FiltrationLoggerTest, CountersWrapOnOverflow) {
-    log_.IncrementBlockedImages(INT_MAX);
-    log_.IncrementBlockedImages(1);
-    EXPECT_TRUE(Text().starts_with("The number of blocked images is : " + std::to_string(INT_MIN) + "\r\n"));
+// A page can hold millions of pop-up calls: over a long run a counter
+// passes 2^31 and 2^32 and still reads as the count, never negative.
+TEST_F(FiltrationLoggerTest, CountersKeepCountingPast32Bits) {
+    using Increment = void (CFiltrationLogger::*)(int);
+    const std::vector<std::pair<Increment, std::string>> counters = {
+        {&CFiltrationLogger::IncrementBlockedImages, "The number of blocked images is : "},
+        {&CFiltrationLogger::IncrementBlockedPopUps, "The number of blocked popup windows is : "},
+        {&CFiltrationLogger::IncrementFlashBanners, "The number of blocked flash banners is : "},
+        {&CFiltrationLogger::IncrementAdsWindows, "The number of blocked Ad windows is:"},
+        {&CFiltrationLogger::IncrementBlockedServers, "The number of blocked servers is : "},
+        {&CFiltrationLogger::IncrementStatusBars, "The number of blocked status bars is : "},
+        {&CFiltrationLogger::IncrementContextMenuDisablers, "The number of blocked context menus are : "},
+        {&CFiltrationLogger::IncrementCookies, "The number of blocked cookies are : "},
+    };
+    for (const auto& [increment, line] : counters) {
+        (log_.*increment)(INT_MAX);
+        (log_.*increment)(1);
+        EXPECT_NE(Text().find(line + "2147483648\r\n"), std::string::npos) << line;
+        (log_.*increment)(INT_MAX);
+        (log_.*increment)(INT_MAX);
+        (log_.*increment)(10);
+        EXPECT_NE(Text().find(line + "6442450952\r\n"), std::string::npos) << line;
+    }
+    log_.ResetLog();
+    EXPECT_NE(Text().find("The number of blocked popup windows is : 0\r\n"), std::string::npos);
 }
 
 TEST_F(FiltrationLoggerTest, EveryChangePostsWhileAWindowIsAttached) {

@@ -190,8 +190,8 @@ TEST_P(SocksListenerTest, GreetingRequestAndDataInOneBlockAreAllTaken) {
     const std::string later = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
     for (const int version : {4, 5}) {
         if (!Serves(version)) continue;
-        const std::int32_t inBefore = CBaseServer::m_nDataReceived.load();
-        const std::int32_t outBefore = CBaseServer::m_nDataSent.load();
+        const std::uint64_t inBefore = CBaseServer::m_nDataReceived.load();
+        const std::uint64_t outBefore = CBaseServer::m_nDataSent.load();
         LoopbackClient client;
         ASSERT_TRUE(client.Connect(port()));
         std::string expected;
@@ -214,13 +214,13 @@ TEST_P(SocksListenerTest, GreetingRequestAndDataInOneBlockAreAllTaken) {
         client.Close();
         // Toolbar totals: upstream bytes in, client bytes out.
         const auto deadline = std::chrono::steady_clock::now() + 5s;
-        const std::int32_t echoed = static_cast<std::int32_t>(payload.size() + later.size());
-        while (CBaseServer::m_nDataSent.load() - outBefore < echoed + static_cast<std::int32_t>(expected.size()) &&
+        const std::uint64_t echoed = payload.size() + later.size();
+        while (CBaseServer::m_nDataSent.load() - outBefore < echoed + expected.size() &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(10ms);
         }
         EXPECT_EQ(CBaseServer::m_nDataReceived.load() - inBefore, echoed);
-        EXPECT_EQ(CBaseServer::m_nDataSent.load() - outBefore, echoed + static_cast<std::int32_t>(expected.size()));
+        EXPECT_EQ(CBaseServer::m_nDataSent.load() - outBefore, echoed + expected.size());
     }
 }
 

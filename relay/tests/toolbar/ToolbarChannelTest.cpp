@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -149,6 +150,24 @@ TEST_F(ToolbarChannelTest, ToolbarsSeeEveryTenthTotalOfEachDirection) {
     for (const Notice& n : peer->Read(6)) (n[0] == 14 ? received : sent).push_back(n);
     EXPECT_EQ(received, (std::vector<Notice>{MakeNotice(14, in + 1), MakeNotice(14, in + 11), MakeNotice(14, in + 21)}));
     EXPECT_EQ(sent, (std::vector<Notice>{MakeNotice(15, out + 2), MakeNotice(15, out + 22), MakeNotice(15, out + 42)}));
+}
+
+// A relay left running for months moves more than 4 GiB: the totals keep
+// counting, and a notice carries their low 32 bits.
+TEST_F(ToolbarChannelTest, TotalsCountPastFourGigabytesAndNoticesCarryTheirLow32Bits) {
+    constexpr std::uint64_t k4G = std::uint64_t{1} << 32;
+    StartChannel();
+    auto peer = Connect();
+    ASSERT_TRUE(Answers(*peer));
+    CBaseServer::m_nDataReceived.store(k4G - 4);
+    CBaseServer::m_nDataSent.store(3 * k4G - 1);
+    CBaseServer::SetToolBarIncomingData(10);
+    CBaseServer::SetToolBarOutgoingData(10200);
+    EXPECT_EQ(CBaseServer::m_nDataReceived.load(), k4G + 6);
+    EXPECT_EQ(CBaseServer::m_nDataSent.load(), 3 * k4G + 10199);
+    std::vector<Notice> notices = peer->Read(2);
+    std::sort(notices.begin(), notices.end());
+    EXPECT_EQ(notices, (std::vector<Notice>{MakeNotice(14, 6), MakeNotice(15, 10199)}));
 }
 
 TEST_F(ToolbarChannelTest, NoTotalsWhileNoticesAreDisabled) {
