@@ -21,7 +21,7 @@ constexpr platform::DWORD kListenerTypes[] = {2, 4, 5, 6};
 constexpr regvalues::DwordValue<CPrivacySettings> kValues[] = {
     regvalues::Flag("_ENABLE_IP_SHIELDING", &CPrivacySettings::mEnableIPShielding),
     regvalues::Flag("_ENABLE_PROXY_CHAIN", &CPrivacySettings::mEnableProxyChain),
-    regvalues::Ranged("_CHAIN_LENGTH", &CPrivacySettings::mChainLength, 1, 5, 1),
+    regvalues::Ranged("_CHAIN_LENGTH", &CPrivacySettings::mChainLength, 1, CPrivacySettings::kMaxChainLength, 1),
     {"_CHAIN_TIMER", &CPrivacySettings::mChainTimer},
     regvalues::Flag("_PROXY_BEST_CHOICE", &CPrivacySettings::mProxyBestChoice),
     {"_USER_TYPE", &CPrivacySettings::mUserType},
