@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "SettingsFixture.h"
 
@@ -176,6 +177,32 @@ TEST_F(OddStoredValues, SaveStoresTheValueRead) {
     DWORD stored = 0;
     EXPECT_EQ(OpenSettingsKey("Privacy").QueryDWORDValue("_LISTENER_PORT", stored), platform::ERROR_SUCCESS);
     EXPECT_EQ(stored, 8082u);
+}
+
+// A list whose Count an older version or a hand edit stored as text, or
+// dropped, keeps its entries instead of taking the default file's.
+TEST_F(OddStoredValues, ListKeepsItsEntriesWhenCountIsTextOrMissing) {
+    kvtest::WriteFile(folder_.path() / "AllowedAds.txt", "default.example\n");
+    const struct {
+        const char* how;
+        std::optional<std::string> count;   // nullopt: no Count value
+    } cases[] = {{"as text", "2"}, {"as other text", "two"}, {"missing", std::nullopt}};
+    for (const auto& c : cases) {
+        CSettings stored;
+        stored.getFiltrationSettings()->mInFiltration.mBanners.mAllowedServerList = {"one.example", "two.example"};
+        ASSERT_TRUE(stored.SetRegistry());
+        platform::RegKey list = OpenSettingsKey("Filteration\\Incoming\\Banners\\AllowedServerList");
+        if (c.count) {
+            list.SetStringValue("Count", *c.count);
+        } else {
+            list.DeleteValue("Count");
+        }
+        CSettings read;
+        ASSERT_TRUE(read.QueryRegistry());
+        EXPECT_EQ(read.getFiltrationSettings()->mInFiltration.mBanners.mAllowedServerList,
+                  (std::vector<std::string>{"one.example", "two.example"}))
+            << c.how;
+    }
 }
 
 }  // namespace
