@@ -7,6 +7,8 @@
 namespace regvalues {
 namespace {
 
+thread_local int t_lenientReads = 0;
+
 // Shown texts stay short: a hand-edited value may be of any length.
 constexpr std::size_t kShownChars = 40;
 
@@ -30,6 +32,10 @@ bool ParseDecimal(std::string_view text, platform::DWORD& value) {
 }
 
 }  // namespace
+
+LenientReads::LenientReads() { ++t_lenientReads; }
+LenientReads::~LenientReads() { --t_lenientReads; }
+bool LenientReads::Active() { return t_lenientReads > 0; }
 
 bool QueryNumber(const platform::RegKey& key, std::string_view name, platform::DWORD& value) {
     const platform::LONG result = key.QueryDWORDValue(name, value);

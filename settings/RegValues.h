@@ -60,12 +60,29 @@ inline void ReadDWORD(const platform::RegKey& key, std::string_view name, platfo
     if (QueryNumber(key, name, value)) field = value;
 }
 
+// While one lives on this thread, a required number that is missing leaves
+// its field as it is instead of ending the read: a save reads what is stored
+// this way, so that it keeps the values a failed read never reached.
+class LenientReads {
+public:
+    LenientReads();
+    ~LenientReads();
+    LenientReads(const LenientReads&) = delete;
+    LenientReads& operator=(const LenientReads&) = delete;
+
+    static bool Active();
+};
+
 // The sections whose numbers must all be present signal a missing one by
 // throwing bool; CSettings catches it.
-inline void RequireDWORD(const platform::RegKey& key, std::string_view name, platform::DWORD& field) {
+inline bool RequireDWORD(const platform::RegKey& key, std::string_view name, platform::DWORD& field) {
     platform::DWORD value = 0;
-    if (!QueryNumber(key, name, value)) throw false;
+    if (!QueryNumber(key, name, value)) {
+        if (LenientReads::Active()) return false;
+        throw false;
+    }
     field = value;
+    return true;
 }
 
 template <class Section, std::size_t N>
@@ -94,8 +111,7 @@ template <class Section, std::size_t N>
 void RequireDWORDs(const platform::RegKey& key, Section& section, const DwordValue<Section> (&table)[N]) {
     for (const auto& row : table) {
         platform::DWORD value = 0;
-        RequireDWORD(key, row.name, value);
-        section.*(row.field) = Kept(key, row, value);
+        if (RequireDWORD(key, row.name, value)) section.*(row.field) = Kept(key, row, value);
     }
 }
 

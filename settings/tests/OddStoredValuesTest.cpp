@@ -179,6 +179,29 @@ TEST_F(OddStoredValues, SaveStoresTheValueRead) {
     EXPECT_EQ(stored, 8082u);
 }
 
+// A read that stops at a missing number leaves the later sections unread; a
+// save then keeps what is stored for them instead of the object's defaults.
+TEST_F(OddStoredValues, SaveAfterAFailedReadKeepsTheValuesItNeverRead) {
+    CSettings stored;
+    FillDistinct(stored);
+    ASSERT_TRUE(stored.SetRegistry());
+    OpenSettingsKey("General").DeleteValue("_PROTECTION_LEVEL");
+
+    CSettings panel;
+    EXPECT_FALSE(panel.QueryRegistry());
+    panel.getPrivacySettings()->mListenerPort = 39001;
+    panel.SetRegistry();
+
+    CSettings read;
+    read.QueryRegistry();
+    EXPECT_EQ(read.getPrivacySettings()->mListenerPort, 39001u);
+    EXPECT_EQ(read.getHunterSettings()->mLocalURL, stored.getHunterSettings()->mLocalURL);
+    EXPECT_EQ(read.getHunterSettings()->mDepth, stored.getHunterSettings()->mDepth);
+    EXPECT_EQ(read.getSysConfig()->mAutoKazaaServerAddress, stored.getSysConfig()->mAutoKazaaServerAddress);
+    EXPECT_EQ(read.getSysConfig()->mAutoMSN, stored.getSysConfig()->mAutoMSN);
+    EXPECT_EQ(read.getGeneralSettings()->mFireWallIP, stored.getGeneralSettings()->mFireWallIP);
+}
+
 // A list whose Count an older version or a hand edit stored as text, or
 // dropped, keeps its entries instead of taking the default file's.
 TEST_F(OddStoredValues, ListKeepsItsEntriesWhenCountIsTextOrMissing) {
