@@ -26,6 +26,6 @@ bool CAdvancedFiltration::SetRegistry(const platform::RegKey& filterationKey) co
 bool CAdvancedFiltration::QueryRegistry(const platform::RegKey& filterationKey) {
     platform::RegKey key;
     if (key.Open(filterationKey, kSubKey) != platform::ERROR_SUCCESS) return SetRegistry(filterationKey);
-    regvalues::ReadDWORDs(key, *this, kValues);
+    regvalues::ReadFlags(key, *this, kValues);
     return true;
 }

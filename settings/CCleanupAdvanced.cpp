@@ -44,6 +44,6 @@ bool CCleanupAdvanced::SetRegistry(platform::RegKey& cleanupKey) const {
 
 bool CCleanupAdvanced::QueryRegistry(platform::RegKey& cleanupKey) {
     if (!SwitchToFixedKey(cleanupKey)) return false;
-    regvalues::ReadDWORDs(cleanupKey, *this, kValues);
+    regvalues::ReadFlags(cleanupKey, *this, kValues);
     return true;
 }

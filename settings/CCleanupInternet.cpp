@@ -44,6 +44,6 @@ bool CCleanupInternet::SetRegistry(const platform::RegKey& cleanupKey) const {
 bool CCleanupInternet::QueryRegistry(const platform::RegKey& cleanupKey) {
     platform::RegKey key;
     if (key.Open(cleanupKey, kSubKey) != platform::ERROR_SUCCESS) return false;
-    regvalues::ReadDWORDs(key, *this, kValues);
+    regvalues::ReadFlags(key, *this, kValues);
     return true;
 }

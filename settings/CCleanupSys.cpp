@@ -48,6 +48,6 @@ bool CCleanupSys::SetRegistry(const platform::RegKey& cleanupKey) const {
 bool CCleanupSys::QueryRegistry(const platform::RegKey& cleanupKey) {
     platform::RegKey key;
     if (key.Open(cleanupKey, kSubKey) != platform::ERROR_SUCCESS) return false;
-    regvalues::ReadDWORDs(key, *this, kValues);
+    regvalues::ReadFlags(key, *this, kValues);
     return true;
 }

@@ -26,12 +26,27 @@ constexpr regvalues::DwordValue<CHunterSettings> kFlagsDefaultOn[] = {
     {"_DEFAULT", &CHunterSettings::mIsDefault},
 };
 
+// The minutes and depths the hunter page accepts.
 constexpr regvalues::DwordValue<CHunterSettings> kNumbers[] = {
-    {kAutoAnalyzeMins, &CHunterSettings::mAutoAnalyzeMins},
-    {kDepth, &CHunterSettings::mDepth},
+    regvalues::Ranged(kAutoAnalyzeMins, &CHunterSettings::mAutoAnalyzeMins, 0, 9999, 9999),
+    regvalues::Ranged(kDepth, &CHunterSettings::mDepth, 0, 5, 0),
 };
 
 bool IsFlag(platform::DWORD value) { return value == 0 || value == 1; }
+
+// The source type and the flags as a save stores them; a read gives the
+// same, so the hunter and its page use what the next save keeps.
+void Normalise(CHunterSettings& s) {
+    if (s.mSourceType != eKavelinServer && s.mSourceType != eUserURL && s.mSourceType != eLocalFile) {
+        s.mSourceType = eKavelinServer;
+    }
+    for (const auto& row : kFlagsDefaultOff) {
+        if (!IsFlag(s.*(row.field))) s.*(row.field) = 0;
+    }
+    for (const auto& row : kFlagsDefaultOn) {
+        if (!IsFlag(s.*(row.field))) s.*(row.field) = 1;
+    }
+}
 
 }  // namespace
 
@@ -56,9 +71,7 @@ int CHunterSettings::SetRegistry(const platform::RegKey& root) {
     if (key.Create(root, kSubKey) != platform::ERROR_SUCCESS) throw false;
     regvalues::WriteDWORDs(key, *this, kNumbers);
 
-    if (mSourceType != eKavelinServer && mSourceType != eUserURL && mSourceType != eLocalFile) {
-        mSourceType = eKavelinServer;
-    }
+    Normalise(*this);
     key.SetDWORDValue(kSourceType, mSourceType);
 
     if (mKavelinURL.empty()) mKavelinURL = kPublicProxyListPage;
@@ -66,13 +79,7 @@ int CHunterSettings::SetRegistry(const platform::RegKey& root) {
     key.SetStringValue(kURL, mURL);
     key.SetStringValue(kLocalURL, mLocalURL);
 
-    for (const auto& row : kFlagsDefaultOff) {
-        if (!IsFlag(this->*(row.field))) this->*(row.field) = 0;
-    }
     regvalues::WriteDWORDs(key, *this, kFlagsDefaultOff);
-    for (const auto& row : kFlagsDefaultOn) {
-        if (!IsFlag(this->*(row.field))) this->*(row.field) = 1;
-    }
     regvalues::WriteDWORDs(key, *this, kFlagsDefaultOn);
     return 1;
 }
@@ -86,6 +93,7 @@ int CHunterSettings::QueryRegistry(const platform::RegKey& root) {
     mSourceType = static_cast<eUrlSource>(source);
     regvalues::RequireDWORDs(key, *this, kFlagsDefaultOff);
     regvalues::RequireDWORDs(key, *this, kFlagsDefaultOn);
+    Normalise(*this);
     CRegHelper::utl_QueryStringValue(key, kKavelinURL, mKavelinURL, textlimits::kHunterUrl);
     CRegHelper::utl_QueryStringValue(key, kURL, mURL, textlimits::kHunterUrl);
     CRegHelper::utl_QueryStringValue(key, kLocalURL, mLocalURL, textlimits::kHunterUrl);

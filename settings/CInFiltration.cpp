@@ -20,7 +20,9 @@ constexpr regvalues::DwordValue<CInFiltration> kValues[] = {
 };
 
 // Left under Incoming by earlier writers; read, never written.
-constexpr const char* kTimerValue = "_DISABLE_TIMER_SCRIPTS";
+constexpr regvalues::DwordValue<CInFiltration> kTimerValue[] = {
+    {"_DISABLE_TIMER_SCRIPTS", &CInFiltration::mTimerBasedProcessingBlock},
+};
 
 }  // namespace
 
@@ -36,8 +38,8 @@ bool CInFiltration::SetRegistry(const platform::RegKey& filterationKey) const {
 bool CInFiltration::QueryRegistry(const platform::RegKey& filterationKey) {
     platform::RegKey key;
     if (key.Create(filterationKey, kSubKey) != platform::ERROR_SUCCESS) return false;
-    regvalues::ReadDWORDs(key, *this, kValues);
-    regvalues::ReadDWORD(key, kTimerValue, mTimerBasedProcessingBlock);
+    regvalues::ReadFlags(key, *this, kValues);
+    regvalues::ReadFlags(key, *this, kTimerValue);
     CRegHelper::utl_QueryStringValue(key, kTitleValue, mBlockTitle, textlimits::kTitle);
     mBanners.QueryRegistry(key);
     return true;

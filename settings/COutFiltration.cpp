@@ -34,7 +34,7 @@ bool COutFiltration::QueryRegistry(const platform::RegKey& filterationKey) {
     if (key.Create(filterationKey, kSubKey) != platform::ERROR_SUCCESS) return false;
     for (const auto& row : kValues) {
         platform::DWORD value = 0;
-        if (key.QueryDWORDValue(row.name, value) == platform::ERROR_SUCCESS) {
+        if (regvalues::QueryNumber(key, row.name, value)) {
             this->*(row.field) = value != 0 ? 1 : 0;
         }
     }

@@ -11,21 +11,34 @@ constexpr const char* kListenerType = "_LISTENER_TYPE";
 constexpr const char* kUserIP = "_USER_IP";
 constexpr const char* kListenerIP = "_LISTENER_IP";
 constexpr platform::DWORD kDefaultListenerType = 2;  // HTTP
+// Serves every client kind; the relay starts it for any other stored type.
+constexpr platform::DWORD kGeneralListenerType = 6;
+constexpr platform::DWORD kListenerTypes[] = {2, 4, 5, 6};
 
-// Write order; the listener type goes right after the listener port.
+// Write order; the listener type goes right after the listener port. The
+// chain lengths are those the control panel offers; ports are ones the relay
+// can listen on or connect to.
 constexpr regvalues::DwordValue<CPrivacySettings> kValues[] = {
-    {"_ENABLE_IP_SHIELDING", &CPrivacySettings::mEnableIPShielding},
-    {"_ENABLE_PROXY_CHAIN", &CPrivacySettings::mEnableProxyChain},
-    {"_CHAIN_LENGTH", &CPrivacySettings::mChainLength},
+    regvalues::Flag("_ENABLE_IP_SHIELDING", &CPrivacySettings::mEnableIPShielding),
+    regvalues::Flag("_ENABLE_PROXY_CHAIN", &CPrivacySettings::mEnableProxyChain),
+    regvalues::Ranged("_CHAIN_LENGTH", &CPrivacySettings::mChainLength, 1, CPrivacySettings::kMaxChainLength, 1),
     {"_CHAIN_TIMER", &CPrivacySettings::mChainTimer},
-    {"_PROXY_BEST_CHOICE", &CPrivacySettings::mProxyBestChoice},
+    regvalues::Flag("_PROXY_BEST_CHOICE", &CPrivacySettings::mProxyBestChoice),
     {"_USER_TYPE", &CPrivacySettings::mUserType},
-    {"_USER_PORT", &CPrivacySettings::mUserPort},
-    {"_LISTENER_PORT", &CPrivacySettings::mListenerPort},
+    regvalues::Ranged("_USER_PORT", &CPrivacySettings::mUserPort, 1, 65535, 80),
+    regvalues::Ranged("_LISTENER_PORT", &CPrivacySettings::mListenerPort, 1, 65535, 8082),
     {kListenerType, &CPrivacySettings::mListenerType},
-    {"_USE_PRIVATE_PROXIES", &CPrivacySettings::mUsePrivateProxies},
+    regvalues::Flag("_USE_PRIVATE_PROXIES", &CPrivacySettings::mUsePrivateProxies),
     {"_MIN_CHECK_TIME", &CPrivacySettings::mMinCheckTime},
 };
+
+void KeepKnownListenerType(const platform::RegKey& key, platform::DWORD& type) {
+    for (const platform::DWORD known : kListenerTypes) {
+        if (type == known) return;
+    }
+    regvalues::TellReplaced(key, kListenerType, type, kGeneralListenerType);
+    type = kGeneralListenerType;
+}
 
 }  // namespace
 
@@ -70,6 +83,7 @@ bool CPrivacySettings::QueryRegistry(const platform::RegKey& root) {
     if (key.Open(root, kSubKey) != platform::ERROR_SUCCESS) return true;
     mListenerType = kDefaultListenerType;
     regvalues::ReadDWORDs(key, *this, kValues);
+    KeepKnownListenerType(key, mListenerType);
     CRegHelper::utl_QueryStringValue(key, kUserIP, mUserIP, textlimits::kAddress);
     CRegHelper::utl_QueryStringValue(key, kListenerIP, mListenerIP, textlimits::kAddress);
     return true;

@@ -12,6 +12,9 @@
 
 class CPrivacySettings {
 public:
+    // The longest chain the programs offer.
+    static constexpr platform::DWORD kMaxChainLength = 5;
+
     platform::DWORD getMinCheckTime() const { return mMinCheckTime; }
     void setMinCheckTime(platform::DWORD value) { mMinCheckTime = value; }
 

@@ -9,6 +9,7 @@
 #include "common/AsciiText.h"
 #include "platform/Root.h"
 #include "platform/SafeFile.h"
+#include "settings/RegValues.h"
 #include "settings/TextLimits.h"
 
 namespace {
@@ -48,6 +49,19 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// The number of entries: Count, or, when it holds no number (a hand edit
+// dropped or retyped it), the entries stored from "0000" on, so that they are
+// not taken for an empty list and replaced by the default file's.
+platform::DWORD EntryCount(const platform::RegKey& key, platform::DWORD values) {
+    platform::DWORD count = 0;
+    if (regvalues::QueryNumber(key, kCountValue, count)) return count;
+    platform::DWORD size = 0;
+    while (count < values && key.QueryValue(EntryName(count), nullptr, nullptr, &size) == platform::ERROR_SUCCESS) {
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 bool CRegHelper::setStringArrayRegistry(const platform::RegKey& parent, std::string_view name,
@@ -73,13 +87,12 @@ bool CRegHelper::getStringArrayRegistry(const platform::RegKey& parent, std::str
         return false;
     }
     list.clear();
-    platform::DWORD count = 0;
-    if (key.QueryDWORDValue(kCountValue, count) != platform::ERROR_SUCCESS) count = 0;
+    platform::DWORD subKeys = 0, values = 0;
+    key.QueryInfoKey(&subKeys, &values);
+    const platform::DWORD count = EntryCount(key, values);
 
     if (count > 0) {
         // A damaged Count never makes the walk longer than the values there.
-        platform::DWORD subKeys = 0, values = 0;
-        key.QueryInfoKey(&subKeys, &values);
         const platform::DWORD walk = std::min(count, values);
         std::string entry;
         for (platform::DWORD i = 0; i < walk; ++i) {

@@ -9,6 +9,7 @@
 
 #include "platform/ProgramLog.h"
 #include "settings/CRegHelper.h"
+#include "settings/RegValues.h"
 #include "settings/TextLimits.h"
 
 std::string CSettings::mRunningApp = kDefaultRunningApp;
@@ -324,25 +325,34 @@ bool CSettings::QueryRegistry() {
 }
 
 bool CSettings::QuerySections(const platform::RegKey& root) {
-    try {
-        mCleanupSettings.QueryRegistry(root);
-        mFiltrationSettings.QueryRegistry(root);
-        mPrivacySettings.QueryRegistry(root);
-        mGnrlSettings.QueryRegistry(root);
-        mSysConfig.QueryRegistry(root);
-        mHunterSettings.QueryRegistry(root);
-        return true;
-    } catch (...) {
-        return false;
+    const std::function<void()> sections[] = {
+        [&] { mCleanupSettings.QueryRegistry(root); },  [&] { mFiltrationSettings.QueryRegistry(root); },
+        [&] { mPrivacySettings.QueryRegistry(root); },  [&] { mGnrlSettings.QueryRegistry(root); },
+        [&] { mSysConfig.QueryRegistry(root); },        [&] { mHunterSettings.QueryRegistry(root); },
+    };
+    bool read = true;
+    for (const auto& section : sections) {
+        try {
+            section();
+        } catch (...) {
+            // A lenient read goes on with the next section.
+            if (!regvalues::LenientReads::Active()) return false;
+            read = false;
+        }
     }
+    return read;
 }
 
 bool CSettings::TakeStoredChanges() {
     platform::RegKey root;
     if (root.Open(platform::HKEY_CURRENT_USER, RootPath(), kRootAccess) != platform::ERROR_SUCCESS) return false;
-    CSettings stored;
-    if (!stored.QuerySections(root)) return false;
+    // Every value that is stored, also those after one that is missing: the
+    // values this program's own read did not reach are then taken as stored,
+    // and one that is not stored counts as unchanged.
     const CSettings& read = *mStored;
+    CSettings stored = read;
+    const regvalues::LenientReads lenient;
+    stored.QuerySections(root);
     std::size_t index = 0;
     ForEachField([&](auto field) {
         const bool chosen = index < mChosen.size() && mChosen[index];

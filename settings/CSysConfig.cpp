@@ -107,7 +107,7 @@ bool CSysConfig::SetRegistry(const platform::RegKey& root) const {
 bool CSysConfig::QueryRegistry(const platform::RegKey& root) {
     platform::RegKey key;
     if (key.Create(root, kSubKey) != platform::ERROR_SUCCESS) return false;
-    regvalues::ReadDWORDs(key, *this, kValues);
+    regvalues::ReadFlags(key, *this, kValues);
     for (const auto& text : kTexts) {
         CRegHelper::utl_QueryStringValue(key, text.name, this->*(text.field), text.buffer);
     }

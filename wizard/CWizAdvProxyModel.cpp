@@ -12,9 +12,10 @@ CWizAdvProxyModel::CWizAdvProxyModel(const CSettings& s, int pageChainFlag)
       chainTimer_(s.getPrivacySettings()->mChainTimer) {}
 
 std::optional<int> CWizAdvProxyModel::Ok(CSettings& s, const std::string& lengthText, const std::string& timerText) {
-    // Both fields are stored unsigned: a negative number is out of range.
-    // Each refusal is told at once; the first one ends the reading.
-    if (!CWizProxyModel::ReadInteger(lengthText, chainLength_, 0, INT_MAX) ||
+    // A chain has at least one hop (none would connect directly) and no
+    // more than the programs offer; the time-out is stored unsigned. Each
+    // refusal is told at once; the first one ends the reading.
+    if (!CWizProxyModel::ReadInteger(lengthText, chainLength_, 1, CPrivacySettings::kMaxChainLength) ||
         !CWizProxyModel::ReadInteger(timerText, chainTimer_, 0, INT_MAX)) {
         return std::nullopt;
     }

@@ -146,9 +146,39 @@ void FillWithSentinels(CSettings& settings) {
     settings.getHunterSettings()->mSourceType = static_cast<eUrlSource>(kSentinel);
 }
 
+namespace {
+
+// The flags, read back as 0 or 1.
+bool IsFlag(std::string_view name) {
+    static constexpr std::string_view kFlagKeys[] = {"Cleanup", "Filteration", "Auto/"};
+    static constexpr std::string_view kFlags[] = {
+        "Privacy/_ENABLE_IP_SHIELDING", "Privacy/_ENABLE_PROXY_CHAIN", "Privacy/_PROXY_BEST_CHOICE",
+        "Privacy/_USE_PRIVATE_PROXIES", "General/_BEHIND_FIRE_WALL",   "General/_BALLON_SHOW",
+    };
+    for (const std::string_view key : kFlagKeys) {
+        if (name.starts_with(key)) return true;
+    }
+    for (const std::string_view flag : kFlags) {
+        if (name == flag) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void FillDistinct(CSettings& settings) {
     DWORD next = 2;
-    for (const auto& f : DwordFields()) f.ref(settings) = next++;
+    int flags = 0;
+    for (const auto& f : DwordFields()) {
+        f.ref(settings) = IsFlag(f.name) ? static_cast<DWORD>(flags++ % 2) : next;
+        ++next;
+    }
+    CPrivacySettings& privacy = *settings.getPrivacySettings();
+    privacy.mChainLength = 3;
+    privacy.mListenerType = 5;
+    CGnrlSettings& general = *settings.getGeneralSettings();
+    general.mFireWallType = 4;
+    general.mProtectionLevel = 3;
     CFiltrationSettings& filter = *settings.getFiltrationSettings();
     COutFiltration& out = filter.mOutFiltration;
     out.mEnable = 1;
@@ -166,6 +196,7 @@ void FillDistinct(CSettings& settings) {
     hunter.mIsExcludeForignerServersEnabled = 0;
     hunter.mIsAutoDeleteFailedProxiesEnabled = 1;
     hunter.mIsDefault = 0;
+    hunter.mDepth = 4;
 
     int n = 0;
     for (const auto& f : TextFields()) f.ref(settings) = "text-" + std::to_string(n++);

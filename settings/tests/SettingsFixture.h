@@ -51,9 +51,9 @@ inline constexpr const char* kSentinelText = "sentinel";
 // sentinel entry, the hunter source type to an out-of-range value.
 void FillWithSentinels(CSettings& settings);
 
-// Distinct values that survive the write-side normalisations: the flags the
-// library folds to 0 or 1 get 0 or 1, the starting port stays in range,
-// texts fit their read buffers, lists hold three entries.
+// Distinct values that survive the normalisations of a write and a read:
+// flags get 0 or 1, numbers with a range stay inside it, texts fit their read
+// buffers, lists hold three entries.
 void FillDistinct(CSettings& settings);
 
 // Checks every number against expected (missing names: kSentinel).

@@ -63,18 +63,9 @@ TEST_F(SharedSettings, SaveKeepsAnotherProgramsLaterSaveOfEveryValueItLeftAlone)
     FillDistinct(distinct);
     // The flags stored as 0 or 1 the other way round.
     CSettings flipped = distinct;
-    for (DWORD* flag : {&flipped.getFiltrationSettings()->mOutFiltration.mEnable,
-                        &flipped.getFiltrationSettings()->mOutFiltration.mOsShield,
-                        &flipped.getFiltrationSettings()->mOutFiltration.mDisabledCookies,
-                        &flipped.getFiltrationSettings()->mOutFiltration.mEnableServerList,
-                        &flipped.getFiltrationSettings()->mOutFiltration.mBlockReferrer,
-                        &flipped.getFiltrationSettings()->mOutFiltration.mDisabledFileCache,
-                        &flipped.getHunterSettings()->mIsDepthEnabled,
-                        &flipped.getHunterSettings()->mIsAutoAnalyzerEnabled,
-                        &flipped.getHunterSettings()->mIsExcludeForignerServersEnabled,
-                        &flipped.getHunterSettings()->mIsAutoDeleteFailedProxiesEnabled,
-                        &flipped.getHunterSettings()->mIsDefault}) {
-        *flag = *flag == 0 ? 1 : 0;
+    for (const auto& f : DwordFields()) {
+        DWORD& value = f.ref(flipped);
+        if (value <= 1) value = value == 0 ? 1 : 0;
     }
     for (const AnyField& field : AllFields()) {
         SCOPED_TRACE(field.name);
@@ -90,7 +81,7 @@ TEST_F(SharedSettings, SaveKeepsAnotherProgramsLaterSaveOfEveryValueItLeftAlone)
         const bool levelIsTheField = field.name == "General/_PROTECTION_LEVEL";
         DWORD& own = levelIsTheField ? panel.getPrivacySettings()->mChainTimer
                                      : panel.getGeneralSettings()->mProtectionLevel;
-        own = 77;
+        own = 4;
         ASSERT_TRUE(panel.SetRegistry());
 
         CSettings stored = Stored();
@@ -98,7 +89,7 @@ TEST_F(SharedSettings, SaveKeepsAnotherProgramsLaterSaveOfEveryValueItLeftAlone)
         EXPECT_TRUE(field.same(panel, changed)) << "the panel does not show the stored value";
         EXPECT_EQ(levelIsTheField ? stored.getPrivacySettings()->mChainTimer
                                   : stored.getGeneralSettings()->mProtectionLevel,
-                  77u);
+                  4u);
     }
 }
 

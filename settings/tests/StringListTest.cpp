@@ -157,7 +157,7 @@ TEST_F(StringList, ZeroCountFallsBackToTheDefaultFile) {
         {"no subkey", nullptr, "defaults.txt", {"def.example", "other.example"}},
         {"count 0", [](platform::RegKey& k) { k.SetDWORDValue("Count", 0); }, "defaults.txt",
          {"def.example", "other.example"}},
-        {"count as text", [](platform::RegKey& k) { k.SetStringValue("Count", "2"); }, "defaults.txt",
+        {"count 0 as text", [](platform::RegKey& k) { k.SetStringValue("Count", "0"); }, "defaults.txt",
          {"def.example", "other.example"}},
         {"no default file", nullptr, nullptr, {}},
         {"missing default file", nullptr, "absent.txt", {}},

@@ -79,17 +79,27 @@ TEST_F(CustomPageModelsTest, NumberFieldsRefuseNumbersOutsideTheirRangeAndKeepTh
         EXPECT_EQ(s.getPrivacySettings()->mListenerPort, std::stoul(port));
     }
 
-    kvtest::MessageBoxRecorder ok;
     CWizAdvProxyModel advanced(s, 1);
-    EXPECT_FALSE(advanced.Ok(s, "-1", "-2500")) << "the dialog stays open";
-    EXPECT_EQ(s.getPrivacySettings()->mChainLength, 3u);
-    EXPECT_EQ(s.getPrivacySettings()->mChainTimer, 2500u);
-    ASSERT_EQ(ok.boxes().size(), 1u) << "the first refused number is told, and the reading ends";
+    for (const char* length : {"-1", "0", "6", "1000"}) {
+        kvtest::MessageBoxRecorder ok;
+        EXPECT_FALSE(advanced.Ok(s, length, "-2500")) << "the dialog stays open";
+        EXPECT_EQ(s.getPrivacySettings()->mChainLength, 3u) << length;
+        EXPECT_EQ(s.getPrivacySettings()->mChainTimer, 2500u) << length;
+        ASSERT_EQ(ok.boxes().size(), 1u) << "the first refused number is told, and the reading ends";
+        EXPECT_EQ(ok.boxes()[0].text, "Please enter an integer between 1 and 5.") << length;
+    }
+    kvtest::MessageBoxRecorder ok;
+    EXPECT_FALSE(advanced.Ok(s, "5", "-1"));
+    ASSERT_EQ(ok.boxes().size(), 1u);
     EXPECT_EQ(ok.boxes()[0].text, "Please enter an integer between 0 and 2147483647.");
     EXPECT_FALSE(advanced.Ok(s, "5", "x"));
     EXPECT_EQ(s.getPrivacySettings()->mChainLength, 3u) << "nothing is stored while a number is refused";
     ASSERT_EQ(ok.boxes().size(), 2u);
     EXPECT_EQ(ok.boxes()[1].text, "Please enter an integer.");
+    for (const char* length : {"1", "5"}) {
+        ASSERT_TRUE(advanced.Ok(s, length, "0").has_value()) << length;
+        EXPECT_EQ(s.getPrivacySettings()->mChainLength, std::stoul(length));
+    }
 }
 
 TEST_F(CustomPageModelsTest, ProxyPageEnablingFollowsChainBoxAndRadios) {

@@ -52,7 +52,8 @@ TEST_F(FinishModelTest, SavesEverySectionThenStartsTheCleanerForTheStartUpChoice
         stored.QueryRegistry();
         EXPECT_EQ(stored.getGeneralSettings()->getStartingPort(), 8082u);
         EXPECT_TRUE(stored.getSysConfig()->getAutoOpera());
-        EXPECT_EQ(stored.getCleanupSettings()->mCleanupAdvanced.mWindowsStart, c.windowsStart);
+        // A flag reads back as 0 or 1.
+        EXPECT_EQ(stored.getCleanupSettings()->mCleanupAdvanced.mWindowsStart, c.windowsStart != 0 ? 1u : 0u);
     }
 }
 

@@ -281,7 +281,7 @@ TEST_F(SideDialogsTest, EnterOkaysAndEscapeCancelsEverySideDialogWithOkAndCancel
     Append(steps, {
         {[] { return WizardScript::TopPage()->FindWindow(proxy::kAdvanced)->IsEnabled(); },
          [] { WizardScript::Click(proxy::kAdvanced); }},
-        KeyOnSideDialog(dlg::kAdvProxy, advproxy::kChainLength, "7", kEscape),
+        KeyOnSideDialog(dlg::kAdvProxy, advproxy::kChainLength, "3", kEscape),
         {closed(dlg::kAdvProxy, dlg::kProxy),
          [&] {
              lengthAfterEscape = StoredChainLength();
@@ -291,7 +291,7 @@ TEST_F(SideDialogsTest, EnterOkaysAndEscapeCancelsEverySideDialogWithOkAndCancel
         {[] { return WizardScript::ShownDialog(dlg::kAdvProxy) != nullptr; },
          [] {
              wxTopLevelWindow& advanced = *WizardScript::ShownDialog(dlg::kAdvProxy);
-             dynamic_cast<wxTextCtrl&>(*advanced.FindWindow(advproxy::kChainLength)).SetValue("8");
+             dynamic_cast<wxTextCtrl&>(*advanced.FindWindow(advproxy::kChainLength)).SetValue("4");
              kvtest::ClickOnScreen(*advanced.FindWindow(advproxy::kChainLength));
          }},
         {[] { return WizardScript::ShownDialog(dlg::kAdvProxy)->FindWindow(advproxy::kChainLength)->HasFocus(); },
@@ -303,7 +303,7 @@ TEST_F(SideDialogsTest, EnterOkaysAndEscapeCancelsEverySideDialogWithOkAndCancel
              lengthAfterFocusedCancel = StoredChainLength();
              WizardScript::Click(proxy::kAdvanced);
          }},
-        KeyOnSideDialog(dlg::kAdvProxy, advproxy::kChainLength, "6", kReturn),
+        KeyOnSideDialog(dlg::kAdvProxy, advproxy::kChainLength, "5", kReturn),
         {closed(dlg::kAdvProxy, dlg::kProxy),
          [&] {
              lengthAfterEnter = StoredChainLength();
@@ -327,9 +327,9 @@ TEST_F(SideDialogsTest, EnterOkaysAndEscapeCancelsEverySideDialogWithOkAndCancel
          }},
     });
     EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
-    EXPECT_NE(lengthAfterEscape, 7) << "Escape saves nothing";
-    EXPECT_NE(lengthAfterFocusedCancel, 8) << "Enter on a focused Cancel saves nothing";
-    EXPECT_EQ(lengthAfterEnter, 6) << "Enter saves as OK does";
+    EXPECT_NE(lengthAfterEscape, 3) << "Escape saves nothing";
+    EXPECT_NE(lengthAfterFocusedCancel, 4) << "Enter on a focused Cancel saves nothing";
+    EXPECT_EQ(lengthAfterEnter, 5) << "Enter saves as OK does";
     EXPECT_NE(std::ranges::find(lines, "kept.example.org"), lines.end());
     EXPECT_EQ(std::ranges::find(lines, "dropped.example.org"), lines.end());
 }
