@@ -117,24 +117,25 @@ TEST_F(SettingsStore, SaveThatFailsSaysSoAndKeepsTheStoredSettings) {
     EXPECT_FALSE(firstRead) << "the first run's defaults were not stored";
 }
 
-// One save of each kind: every section holds its own marker of the save.
+// One save of each kind (1 or 2): every section holds its own marker of the
+// save; flags, which read back as 0 or 1, carry save - 1.
 void Mark(CSettings& s, DWORD save) {
-    s.getCleanupSettings()->mCleanupAdvanced.mBrowserExit = save;
+    s.getCleanupSettings()->mCleanupAdvanced.mBrowserExit = save - 1;
     s.getFiltrationSettings()->mOutFiltration.mServerStopList = {"save" + std::to_string(save) + ".example"};
     s.getPrivacySettings()->mListenerPort = 9000 + save;
     s.getGeneralSettings()->setStartingPort(8000 + save);
-    s.getSysConfig()->mAutoEDonkey = save;
+    s.getSysConfig()->mAutoEDonkey = save - 1;
     s.getHunterSettings()->SetDepth(save);
 }
 
 // The save whose markers every section holds; 0 when they differ.
 DWORD SaveOf(CSettings& s) {
-    const DWORD save = s.getCleanupSettings()->mCleanupAdvanced.mBrowserExit;
+    const DWORD save = s.getPrivacySettings()->mListenerPort - 9000;
     const bool one = s.getFiltrationSettings()->mOutFiltration.mServerStopList ==
                          std::vector<std::string>{"save" + std::to_string(save) + ".example"} &&
-                     s.getPrivacySettings()->mListenerPort == 9000 + save &&
+                     s.getCleanupSettings()->mCleanupAdvanced.mBrowserExit == save - 1 &&
                      s.getGeneralSettings()->getStartingPort() == 8000 + save &&
-                     s.getSysConfig()->mAutoEDonkey == save && s.getHunterSettings()->GetDepth() == save;
+                     s.getSysConfig()->mAutoEDonkey == save - 1 && s.getHunterSettings()->GetDepth() == save;
     return one ? save : 0;
 }
 
