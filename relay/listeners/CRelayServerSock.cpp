@@ -42,6 +42,12 @@ void CRelayServerSock::LimitUntakenBytes(CAsyncSocketEx& socket) {
     socket.SetSockOpt(TCP_USER_TIMEOUT, &limit, sizeof limit, IPPROTO_TCP);
 }
 
+void CRelayServerSock::SendWithoutDelay(CAsyncSocketEx& socket) {
+    if (!socket.HoldsHandle()) return;
+    const int on = 1;
+    socket.SetSockOpt(TCP_NODELAY, &on, sizeof on, IPPROTO_TCP);
+}
+
 bool CRelayServerSock::UpstreamFull() const { return m_ToServer.Size() >= kPendingLimit; }
 
 void CRelayServerSock::OnCreateConnection(bool ok) {
@@ -54,6 +60,7 @@ void CRelayServerSock::OnCreateConnection(bool ok) {
         return;
     }
     m_bWriteBlocked = false;
+    SendWithoutDelay(*this);
     OpenRelay();
     if (m_State == eLegState::Closed) return;
     if (!FlushToServer()) UpstreamStoppedTaking();
