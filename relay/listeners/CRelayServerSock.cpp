@@ -56,6 +56,12 @@ void CRelayServerSock::ProbeWhenSilent(CAsyncSocketEx& socket) {
     socket.SetSockOpt(SO_KEEPALIVE, &on, sizeof on);
 }
 
+void CRelayServerSock::SendWithoutDelay(CAsyncSocketEx& socket) {
+    if (!socket.HoldsHandle()) return;
+    const int on = 1;
+    socket.SetSockOpt(TCP_NODELAY, &on, sizeof on, IPPROTO_TCP);
+}
+
 bool CRelayServerSock::UpstreamFull() const { return m_ToServer.Size() >= kPendingLimit; }
 
 void CRelayServerSock::OnCreateConnection(bool ok) {
@@ -68,6 +74,7 @@ void CRelayServerSock::OnCreateConnection(bool ok) {
         return;
     }
     m_bWriteBlocked = false;
+    SendWithoutDelay(*this);
     OpenRelay();
     if (m_State == eLegState::Closed) return;
     if (!FlushToServer()) UpstreamStoppedTaking();

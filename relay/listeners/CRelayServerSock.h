@@ -51,6 +51,12 @@ public:
     static void ProbeWhenSilent(CAsyncSocketEx& socket);
     // Tests shorten the limit.
     static void SetUntakenLimit(std::chrono::milliseconds limit);
+    // Sends each write at once on a connected socket. The relay passes on
+    // what it reads as it comes; held back behind an unacknowledged segment
+    // (Nagle), the second part of a chat line or a keystroke echo waited
+    // for the peer's delayed acknowledgement, up to 40 ms here and 200 ms
+    // on other systems, where a direct connection answers at once.
+    static void SendWithoutDelay(CAsyncSocketEx& socket);
 
     enum class eLegState { Idle, SettingUp, Relaying, Tunnel, Closing, Closed };
 

@@ -11,6 +11,7 @@
 #include "platform/CriticalSection.h"
 #include "platform/SocketNotify.h"
 #include "platform/Sockets.h"
+#include "relay/listeners/CRelayServerSock.h"
 #include "relay/sockets/CAsyncSocketEx.h"
 #include "relay/upstream/CCommonBase.h"
 
@@ -77,6 +78,7 @@ void CVirtualProxy::AcceptClients() {
             client->Free_Objects();
             continue;
         }
+        CRelayServerSock::SendWithoutDelay(*client);
         AddClient(std::move(client));
     }
     DeleteClosedSockets();

@@ -43,6 +43,8 @@ std::string CSocks5RequestParser::SuccessReply() {
 
 std::string CSocks5RequestParser::FailureReply() { return Reply('\x01'); }
 
+std::string CSocks5RequestParser::CommandReply() { return Reply('\x07'); }
+
 std::string CSocks5RequestParser::AddressTypeReply() { return Reply('\x08'); }
 
 std::string CSocks5RequestParser::GreetingFailureReply() { return {'\x05', '\xFF'}; }
@@ -80,7 +82,7 @@ void CSocks5RequestParser::TakeGreeting(SocksStep& step) {
 void CSocks5RequestParser::TakeRequest(SocksStep& step) {
     const std::string_view in(buffer_);
     if (!in.empty() && At(in, 0) != kVersion) return Fail(step, FailureReply());
-    if (in.size() >= 2 && At(in, 1) != kConnect) return Fail(step, FailureReply());
+    if (in.size() >= 2 && At(in, 1) != kConnect) return Fail(step, CommandReply());
     if (in.size() >= kFixedPart && At(in, 3) != kIPv4 && At(in, 3) != kName && At(in, 3) != kIPv6) {
         return Fail(step, AddressTypeReply());
     }

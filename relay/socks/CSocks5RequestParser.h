@@ -5,8 +5,9 @@
 // and an address is taken to the end its address type gives: an IPv4
 // address (type 01) or a host name (03: its length, then the name). An IPv6
 // request (04) is read whole and refused with 05 08, an unknown type at
-// once. Both may come in one block; each is accumulated across reads and
-// bounded.
+// once; another command (BIND, UDP ASSOCIATE) is refused at once with 05 07,
+// which the client reports as a command this proxy does not offer. Both may
+// come in one block; each is accumulated across reads and bounded.
 
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@ public:
     static std::string SuccessReply();
     // 05 01 00 01 and six zero bytes.
     static std::string FailureReply();
-    // 05 08 00 01 and six zero bytes.
+    // 05 07 00 01 and six zero bytes: command not supported.
+    static std::string CommandReply();
+    // 05 08 00 01 and six zero bytes: address type not supported.
     static std::string AddressTypeReply();
     // 05 FF: no method is acceptable (a greeting of another version).
     static std::string GreetingFailureReply();

@@ -12,6 +12,7 @@ using namespace std::string_literals;
 inline const std::string kS4Fail = "\x00\x5B"s + std::string(6, '\0');
 inline const std::string kS5Fail = "\x05\x01\x00\x01"s + std::string(6, '\0');
 inline const std::string kS5Type = "\x05\x08\x00\x01"s + std::string(6, '\0');
+inline const std::string kS5Command = "\x05\x07\x00\x01"s + std::string(6, '\0');
 inline const std::string kS5Hello = "\x05\x00"s;
 inline const std::string kS5Success = "\x05\x00\x00\x01\x7F\x00\x00\x01\x92\x1F"s;
 // A greeting offering no authentication.

@@ -50,6 +50,7 @@ void Check(const ParseCase& c) {
 const std::string kS4Fail = "\x00\x5B"s + std::string(6, '\0');
 const std::string kS5Fail = "\x05\x01\x00\x01"s + std::string(6, '\0');
 const std::string kS5Type = "\x05\x08\x00\x01"s + std::string(6, '\0');
+const std::string kS5Command = "\x05\x07\x00\x01"s + std::string(6, '\0');
 const std::string kS5Hello = "\x05\x00"s;
 const std::string kS4Head = "\x04\x01\x00\x50\xC0\x00\x02\x01"s;  // port 80, 192.0.2.1
 const std::string kS5Request = "\x05\x01\x00\x01\xC0\x00\x02\x01\x1F\x90"s;  // 192.0.2.1:8080
@@ -102,7 +103,12 @@ TEST_F(Socks5RequestParserTest, TakesGreetingAndRequestWholeInAnyBlocks) {
         {"byte by byte", bytewise, eSocksState::Done, kS5Hello, "\xC0\x00\x02\x01"s, 8080, "", ""},
         {"short request", {"\x05\x01\x00"s, kS5Request.substr(0, 7)}, eSocksState::NeedMore, kS5Hello, "", 0, "", ""},
         {"greeting of another version", {"\x04\x01\x00"s}, eSocksState::Failed, "\x05\xFF"s, "", 0, "", ""},
-        {"bind command", {"\x05\x01\x00\x05\x02\x00\x01"s}, eSocksState::Failed, kS5Hello + kS5Fail, "", 0, "", ""},
+        {"bind command, at once", {"\x05\x01\x00\x05\x02"s}, eSocksState::Failed, kS5Hello + kS5Command, "", 0, "",
+         ""},
+        {"udp associate command", {"\x05\x01\x00"s, "\x05\x03\x00\x01\x00\x00\x00\x00\x00\x00"s},
+         eSocksState::Failed, kS5Hello + kS5Command, "", 0, "", ""},
+        {"unknown command", {"\x05\x01\x00\x05\x09\x00\x01"s}, eSocksState::Failed, kS5Hello + kS5Command, "", 0,
+         "", ""},
         {"request of another version", {"\x05\x01\x00"s, "\x04"s}, eSocksState::Failed, kS5Hello + kS5Fail, "", 0, "",
          ""},
         {"name", {"\x05\x01\x00"s, "\x05\x01\x00\x03\x0B" "example.com\x00\x50"s}, eSocksState::Done, kS5Hello,
