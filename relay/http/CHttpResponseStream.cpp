@@ -78,6 +78,8 @@ void CHttpResponseStream::Reset() {
     m_bCloseAfter = false;
     m_pInflater.reset();
     m_Work.clear();
+    m_bEndHeld = false;
+    m_Kept.clear();
 }
 
 void CHttpResponseStream::PassRawFromNowOn() {
@@ -87,7 +89,41 @@ void CHttpResponseStream::PassRawFromNowOn() {
     m_Work.clear();
 }
 
+bool CHttpResponseStream::Holding() const {
+    if (m_State == eState::Closed) return false;
+    return m_bEndHeld || !m_Kept.empty() || (m_bFiltered && m_pInflater && m_pInflater->Pending());
+}
+
 bool CHttpResponseStream::Feed(std::string_view bytes, IByteSink& out) {
+    if (!Holding()) return FeedNow(bytes, out);
+    m_Kept.append(bytes);
+    return Resume(out);
+}
+
+bool CHttpResponseStream::Resume(IByteSink& out) {
+    if (m_State == eState::Body && m_bFiltered) {
+        switch (Drain(out)) {
+        case eDrain::Failed:
+            m_State = eState::Closed;
+            return false;
+        case eDrain::Held:
+            return true;
+        case eDrain::Done:
+            break;
+        }
+        const bool ended = m_bEndHeld;
+        m_bEndHeld = false;
+        if (!Advance(ended, out)) {
+            m_State = eState::Closed;
+            return false;
+        }
+    }
+    const std::string kept = std::move(m_Kept);
+    m_Kept.clear();
+    return FeedNow(kept, out);
+}
+
+bool CHttpResponseStream::FeedNow(std::string_view bytes, IByteSink& out) {
     while (!bytes.empty() && m_State != eState::Closed) {
         switch (m_State) {
         case eState::Raw:
@@ -123,7 +159,12 @@ bool CHttpResponseStream::Feed(std::string_view bytes, IByteSink& out) {
             break;
         }
         case eState::Body:
-            if (!TakeBody(bytes, out)) m_State = eState::Closed;
+            if (!TakeBody(bytes, out)) {
+                m_State = eState::Closed;
+            } else if (Holding()) {
+                m_Kept.assign(bytes);
+                return true;
+            }
             break;
         case eState::Closed:
             break;
@@ -228,13 +269,12 @@ bool CHttpResponseStream::TakeBody(std::string_view& bytes, IByteSink& out) {
         const std::string_view piece = bytes.substr(0, n);
         bytes.remove_prefix(n);
         m_Left -= n;
-        if (!m_bFiltered) {
-            out.Emit(piece);
-        } else if (!Decoded(piece)) {
-            return false;
+        if (m_bFiltered) {
+            Decoded(piece);
+            return Advance(m_Left == 0, out);
         }
+        out.Emit(piece);
         if (m_Left == 0) return EndMessage(out);
-        if (m_bFiltered) Decide(false, out);
         return true;
     }
     case BodyFraming::eKind::Chunked: {
@@ -243,7 +283,7 @@ bool CHttpResponseStream::TakeBody(std::string_view& bytes, IByteSink& out) {
         while (kind == CChunkedBody::eStep::Data && !bytes.empty()) {
             const CChunkedBody::Step step = m_Chunks.Next(bytes);
             kind = step.kind;
-            if (kind == CChunkedBody::eStep::Data && m_bFiltered && !Decoded(step.data)) return false;
+            if (kind == CChunkedBody::eStep::Data && m_bFiltered) Decoded(step.data);
         }
         if (!m_bFiltered) {
             if (kind == CChunkedBody::eStep::Failed) {
@@ -256,27 +296,54 @@ bool CHttpResponseStream::TakeBody(std::string_view& bytes, IByteSink& out) {
             out.Emit(before.substr(0, before.size() - bytes.size()));
         }
         if (kind == CChunkedBody::eStep::Failed) return false;
+        if (m_bFiltered) return Advance(kind == CChunkedBody::eStep::End, out);
         if (kind == CChunkedBody::eStep::End) return EndMessage(out);
-        if (m_bFiltered) Decide(false, out);
         return true;
     }
     default:
         // To the end of the stream.
-        if (!m_bFiltered) {
-            out.Emit(bytes);
-        } else if (!Decoded(bytes)) {
-            return false;
-        } else {
-            Decide(false, out);
+        if (m_bFiltered) {
+            Decoded(bytes);
+            bytes = {};
+            return Advance(false, out);
         }
+        out.Emit(bytes);
         bytes = {};
         return true;
     }
 }
 
-bool CHttpResponseStream::Decoded(std::string_view bytes) {
-    if (m_pInflater) return m_pInflater->Inflate(bytes, m_Work);
-    m_Work.append(bytes);
+void CHttpResponseStream::Decoded(std::string_view bytes) {
+    if (m_pInflater) {
+        m_pInflater->Take(bytes);
+    } else {
+        m_Work.append(bytes);
+    }
+}
+
+CHttpResponseStream::eDrain CHttpResponseStream::Drain(IByteSink& out) {
+    if (!m_pInflater) return eDrain::Done;
+    while (m_pInflater->Pending()) {
+        if (out.Full()) return eDrain::Held;
+        if (!m_pInflater->Inflate(m_Work, kDecodeStep)) return eDrain::Failed;
+        // The last step waits for what Advance decides.
+        if (m_pInflater->Pending()) Decide(false, out);
+    }
+    return eDrain::Done;
+}
+
+bool CHttpResponseStream::Advance(bool ended, IByteSink& out) {
+    switch (Drain(out)) {
+    case eDrain::Failed:
+        return false;
+    case eDrain::Held:
+        m_bEndHeld = ended;
+        return true;
+    case eDrain::Done:
+        break;
+    }
+    if (ended) return EndMessage(out);
+    Decide(false, out);
     return true;
 }
 

@@ -12,6 +12,12 @@
 // body (which is filtered only when that needs no change to the head).
 // Every other byte passes unchanged; so does the rest of a stream whose
 // framing cannot be read.
+//
+// A compressed body is decoded in bounded steps, each filtered and sent
+// before the next, and only while the sink has room: whatever the
+// compression ratio, the bytes held for one connection stay bounded. When
+// the sink is full the stream holds what it has not decoded (and the bytes
+// that came after it) until Resume.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +36,8 @@
 class IByteSink {
 public:
     virtual void Emit(std::string_view bytes) = 0;
+    // No room for more now: decoding waits.
+    virtual bool Full() const { return false; }
 
 protected:
     ~IByteSink() = default;
@@ -52,6 +60,8 @@ protected:
 class CHttpResponseStream {
 public:
     static constexpr std::size_t kMaxHead = 64 * 1024;
+    // Decoded bytes one step of a compressed body gives at most.
+    static constexpr std::size_t kDecodeStep = 16 * 1024;
 
     explicit CHttpResponseStream(IResponseFilter& filter) : m_Filter(filter) {}
 
@@ -60,8 +70,14 @@ public:
     // Bytes the upstream sent; what goes to the client goes to out. False
     // when the client's connection must end once it took what was given (a
     // body now ended by the close, or one that cannot go on validly).
+    // While the stream holds bytes, new ones wait behind them.
     bool Feed(std::string_view bytes, IByteSink& out);
-    // The upstream's stream ended: what was kept back goes out.
+    // Bytes the upstream sent wait for room in the sink.
+    bool Holding() const;
+    // The sink has room again: goes on with what is held, as Feed.
+    bool Resume(IByteSink& out);
+    // The upstream's stream ended: what was kept back goes out. Only once
+    // nothing is held.
     void End(IByteSink& out);
     // Every request that went upstream has its whole answer, and nothing of
     // a further one came: the stream stands at a message boundary.
@@ -74,6 +90,7 @@ private:
     enum class eState { Head, LongHead, Body, Raw, Closed };
     // How a filtered body goes to the client.
     enum class eOut { Plain, Chunked };
+    enum class eDrain { Done, Held, Failed };
     struct Expected {
         bool answersHead = false;
         bool http11 = true;
@@ -84,10 +101,20 @@ private:
     void StartMessage(std::string_view head, bool sent, IByteSink& out);
     void BeginFilteredBody(std::string_view head, const BodyFraming& framing, CBodyInflater::eCoding* coding, bool http11,
                            bool sent, IByteSink& out);
+    // Feed without anything held.
+    bool FeedNow(std::string_view bytes, IByteSink& out);
     // Body bytes of the message; false when the client must be closed.
     bool TakeBody(std::string_view& bytes, IByteSink& out);
-    // Decoded bytes for the filter (chunked undone); false on a bad coding.
-    bool Decoded(std::string_view bytes);
+    // Body bytes with the chunked coding undone, for the decoder or the
+    // filter.
+    void Decoded(std::string_view bytes);
+    // Decodes step by step while the sink has room, all but the last step
+    // filtered and sent.
+    eDrain Drain(IByteSink& out);
+    // After body bytes were taken: what is decoded goes out as far as the
+    // sink has room, and the message ends with ended once nothing is held.
+    // False when the client must be closed.
+    bool Advance(bool ended, IByteSink& out);
     // Filters what waits and sends what is decided.
     void Decide(bool last, IByteSink& out);
     void SendBody(std::string_view bytes, IByteSink& out);
@@ -113,5 +140,9 @@ private:
     std::unique_ptr<CBodyInflater> m_pInflater;
     // Decoded bytes the filter has not decided yet.
     std::string m_Work;
+    // The body's framing ended while decoded bytes were still held.
+    bool m_bEndHeld = false;
+    // Bytes the upstream sent after those held, not looked at yet.
+    std::string m_Kept;
     std::string m_Chunk;
 };

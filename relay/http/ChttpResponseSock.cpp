@@ -46,6 +46,7 @@ public:
         Flush();
         m_Client.QueueToClient(bytes);
     }
+    bool Full() const override { return m_Client.ClientFull(); }
     void Flush() {
         m_Client.QueueToClient(m_Gathered);
         m_Gathered.clear();
@@ -286,6 +287,22 @@ bool ChttpResponseSock::RelayUpstreamBlock(char* buffer, int length) {
     ClientSink sink(Owner());
     const bool open = m_Responses.Feed({buffer, static_cast<std::size_t>(length)}, sink);
     sink.Flush();
+    return AfterResponses(open);
+}
+
+bool ChttpResponseSock::HoldsUpstreamBytes() const {
+    return GetState() == eLegState::Relaying && m_Responses.Holding();
+}
+
+bool ChttpResponseSock::RelayHeldUpstreamBytes() {
+    if (!HoldsUpstreamBytes()) return true;
+    ClientSink sink(Owner());
+    const bool open = m_Responses.Resume(sink);
+    sink.Flush();
+    return AfterResponses(open);
+}
+
+bool ChttpResponseSock::AfterResponses(bool open) {
     if (m_Responses.SwitchedProtocols()) {
         // Both ways the bytes now belong to the protocol switched to, those
         // the client sent before the switch came included.

@@ -69,6 +69,8 @@ protected:
     // CRelayServerSock
     void OpenRelay() override;
     bool RelayUpstreamBlock(char* buffer, int length) override;
+    bool HoldsUpstreamBytes() const override;
+    bool RelayHeldUpstreamBytes() override;
     void UpstreamEnded() override;
 
 private:
@@ -76,6 +78,9 @@ private:
     bool StartBody(std::string_view head) override;
     std::size_t FilterBody(char* text, std::size_t size, bool last) override;
 
+    // What follows the responses' progress: a switch of protocols, a
+    // request or a refusal that waited for answers. Gives back open.
+    bool AfterResponses(bool open);
     // The client's bytes through the framer; false once the connection
     // closes.
     bool TakeClientBytes(std::string_view input);

@@ -1,5 +1,6 @@
 #include "relay/listeners/CRelayClientSock.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/DebugOutput.h"
@@ -12,6 +13,14 @@ namespace {
 // Client receives taken per read notice before the loop yields.
 constexpr int kReadsPerNotice = 16;
 
+std::atomic<std::size_t> peakKeptForClient{0};
+
+void NoteKeptForClient(std::size_t kept) {
+    std::size_t peak = peakKeptForClient.load(std::memory_order_relaxed);
+    while (kept > peak && !peakKeptForClient.compare_exchange_weak(peak, kept, std::memory_order_relaxed)) {
+    }
+}
+
 bool WouldBlock() { return CAsyncSocketEx::GetLastError() == platform::WSAEWOULDBLOCK; }
 
 }  // namespace
@@ -22,6 +31,10 @@ CRelayClientSock::CRelayClientSock(int maxReceive)
 }
 
 CRelayClientSock::~CRelayClientSock() = default;
+
+std::size_t CRelayClientSock::PeakKeptForClient() { return peakKeptForClient.load(std::memory_order_relaxed); }
+
+void CRelayClientSock::ResetPeakKeptForClient() { peakKeptForClient.store(0, std::memory_order_relaxed); }
 
 void CRelayClientSock::QueueToClient(std::string_view bytes) {
     if (bytes.empty() || !HoldsHandle()) return;
@@ -35,7 +48,9 @@ void CRelayClientSock::QueueToClient(std::string_view bytes) {
         }
         m_bWriteBlocked = outcome == eSendOutcome::WouldBlock;
     }
+    if (bytes.empty()) return;
     m_ToClient.Append(bytes);
+    NoteKeptForClient(m_ToClient.Size());
 }
 
 bool CRelayClientSock::ClientFull() const { return m_ToClient.Size() >= CRelayServerSock::kPendingLimit; }

@@ -5,6 +5,7 @@
 // what the client cannot take yet (the upstream is not read meanwhile). The
 // subclasses name the destination side and what a block means.
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -20,6 +21,11 @@ public:
 
     // maxReceive: bytes one client receive takes.
     explicit CRelayClientSock(int maxReceive);
+
+    // The most bytes one client side has kept for its client at once, since
+    // the last reset: what a slow client costs the relay.
+    static std::size_t PeakKeptForClient();
+    static void ResetPeakKeptForClient();
     ~CRelayClientSock() override;
 
     // IRelayClient

@@ -91,6 +91,8 @@ bool CRelayServerSock::RelayUpstreamBlock(char* buffer, int length) {
 void CRelayServerSock::BeginSetup() {
     m_bUpstreamRefuses = false;
     m_bServerDone = false;
+    m_bServerEndHeld = false;
+    m_bServerEndFailed = false;
     m_bUpstreamShut = false;
     m_bClientShut = false;
     m_bUpstreamLimited = false;
@@ -181,6 +183,18 @@ void CRelayServerSock::ClientClosed() {
 
 void CRelayServerSock::ServerClosed(bool failed) {
     if (!Open() || (m_bServerDone && !failed)) return;
+    if (!m_bServerDone && HoldsUpstreamBytes()) {
+        // The end follows the bytes before it, once the client took them; a
+        // client that takes nothing more fails the connection in time.
+        m_bServerEndHeld = true;
+        m_bServerEndFailed = m_bServerEndFailed || failed;
+        m_bReadPaused = true;
+        if (!m_bClientLimited) {
+            m_bClientLimited = true;
+            m_pOwner->LimitUntakenToClient();
+        }
+        return;
+    }
     if (!m_bServerDone) UpstreamEnded();
     if (!Open()) return;
     m_bServerDone = true;
@@ -226,9 +240,29 @@ void CRelayServerSock::CloseBoth() {
 }
 
 void CRelayServerSock::ResumeReading() {
-    if (!m_bReadPaused) return;
+    const bool held = HoldsUpstreamBytes();
+    if (!m_bReadPaused && !held) return;
     m_bReadPaused = false;
+    if (held && !RelayHeld()) return;
     OnReceive(0);
+}
+
+bool CRelayServerSock::RelayHeld() {
+    if (!Open()) return false;
+    if (!RelayHeldUpstreamBytes()) {
+        ServerClosed(true);
+        return false;
+    }
+    if (HoldsUpstreamBytes()) {
+        m_bReadPaused = true;
+        return false;
+    }
+    if (m_bServerEndHeld) {
+        m_bServerEndHeld = false;
+        ServerClosed(m_bServerEndFailed);
+        return false;
+    }
+    return true;
 }
 
 void CRelayServerSock::Close() { CloseBoth(); }
@@ -244,7 +278,7 @@ void CRelayServerSock::OnReceive(int nErrorCode) {
     if (nErrorCode != 0 || !m_pBuffer || !HoldsHandle() || !Open() || m_bServerDone) return;
     char* const buffer = m_pBuffer.get();
     for (int i = 0; i < kReadsPerNotice; ++i) {
-        if (m_pOwner->ClientFull()) {
+        if (m_pOwner->ClientFull() || HoldsUpstreamBytes()) {
             m_bReadPaused = true;
             return;
         }

@@ -110,6 +110,13 @@ protected:
     // The upstream ended its stream while relaying: the last bytes kept back
     // for the client go now.
     virtual void UpstreamEnded() {}
+    // Bytes the upstream sent that were taken but wait for the client to
+    // have room (a block that grows as it is relayed): the upstream is not
+    // read, nor its end passed on, until they went.
+    virtual bool HoldsUpstreamBytes() const { return false; }
+    // The client has room again: relays what is held as far as it goes.
+    // False ends the relay, as for RelayUpstreamBlock.
+    virtual bool RelayHeldUpstreamBytes() { return true; }
 
     void SetState(eLegState state) { m_State = state; }
     IRelayClient& Owner() const { return *m_pOwner; }
@@ -136,6 +143,8 @@ private:
     SendFunction SendToServer();
     // The upstream ended its stream (failed: it was reset or lost).
     void ServerClosed(bool failed);
+    // Relays what the subclass holds; true when the upstream may be read.
+    bool RelayHeld();
     bool Open() const { return m_State == eLegState::Relaying || m_State == eLegState::Tunnel; }
 
     IRelayClient* m_pOwner;
@@ -152,6 +161,10 @@ private:
     // Each stream's end: seen, and passed on to the other side.
     bool m_bClientDone = false;
     bool m_bServerDone = false;
+    // The upstream's end came while bytes it sent were held; failed as in
+    // ServerClosed.
+    bool m_bServerEndHeld = false;
+    bool m_bServerEndFailed = false;
     bool m_bUpstreamShut = false;
     bool m_bClientShut = false;
     // The untaken limit is set on the upstream's socket, on the client's.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "filter/FilterFixture.h"
 #include "http/HttpTestBytes.h"
 #include "kvres/RelayStrings.h"
+#include "relay/listeners/CRelayClientSock.h"
+#include "relay/listeners/CRelayServerSock.h"
 #include "rig/FakeUpstream.h"
 #include "rig/LoopbackClient.h"
 #include "rig/LoopbackRig.h"
@@ -371,6 +374,55 @@ TEST_P(FramedFilterNetTest, ChunkedGzipAndDeflatePagesAreFilteredWhileDownloadsS
     const kvtest::CurlResult binary = Curl({files.Url("big.bin")});
     EXPECT_EQ(binary.exitCode, 0) << binary.log;
     EXPECT_TRUE(binary.body == files.Content("big.bin")) << "got " << binary.body.size() << " bytes";
+}
+
+TEST_P(FramedFilterNetTest, CompressedPageForAClientThatStopsReadingKeepsBoundedBytesAndArrivesWhole) {
+    // About a thousand decoded bytes per compressed byte, markers now and then.
+    std::string page = "<html><head><title>Original</title></head><body>";
+    const std::string rows = [] {
+        std::string r;
+        for (int i = 0; i < 4096; ++i) r += "<p>a</p>";
+        return r + "<script>window.status='x';</script>";
+    }();
+    while (page.size() < (24u << 20)) page += rows;
+    page += "</body></html>";
+    const std::string expected = Filtered(page);
+    const std::string gz = httptest::Gzip(page);
+    const std::string html = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\n";
+    const struct {
+        const char* name;
+        std::string response;
+    } answers[] = {
+        {"length", html + "Content-Length: " + std::to_string(gz.size()) + "\r\n\r\n" + gz},
+        {"chunked", html + "Transfer-Encoding: chunked\r\n\r\n" + httptest::Chunked(gz, {7000})},
+    };
+    std::vector<FakeScript> scripts;
+    for (const auto& a : answers) scripts.push_back(FakeScript().ExpectUntil("\r\n\r\n").Send(a.response).Close());
+    FakeUpstream origin(scripts);
+    StartWithFilters(GetParam().adjust);
+    const std::string request = "GET http://127.0.0.1:" + std::to_string(origin.port()) + "/bomb.html HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                std::to_string(origin.port()) + "\r\n\r\n";
+    for (const auto& a : answers) {
+        CRelayClientSock::ResetPeakKeptForClient();
+        kvtest::LoopbackClient client;
+        ASSERT_TRUE(client.Connect(port())) << a.name;
+        ASSERT_TRUE(client.SendAll(request)) << a.name;
+        std::string got;
+        client.ReadSome(got, 5s, 1024);
+        // The client reads nothing more until the relay keeps all it may
+        // for it.
+        for (int i = 0; i < 2000 && CRelayClientSock::PeakKeptForClient() < CRelayServerSock::kPendingLimit; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        const std::size_t peak = CRelayClientSock::PeakKeptForClient();
+        EXPECT_GE(peak, CRelayServerSock::kPendingLimit) << a.name;
+        EXPECT_LE(peak, CRelayServerSock::kPendingLimit + 64 * 1024) << a.name;
+        got += client.ReadUntilClosed(60s);
+        const auto read = httptest::ReadResponses(got);
+        ASSERT_EQ(read.size(), 1u) << a.name;
+        EXPECT_TRUE(read[0].whole) << a.name;
+        EXPECT_TRUE(read[0].body == expected) << a.name << ": " << read[0].body.size() << " of " << expected.size();
+    }
 }
 
 TEST_P(FramedFilterNetTest, FiveMegabytePostHoldingScriptNamesAndHostLinesArrivesWholeAtItsOrigin) {

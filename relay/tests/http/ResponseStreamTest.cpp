@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,72 @@ TEST_F(ResponseStreamTest, BrokenCompressedBodyEndsTheConnectionUnfinished) {
     const auto read = httptest::ReadResponses(got.out);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_FALSE(read[0].whole);
+}
+
+// A client with room for kRoom bytes: it takes them only between reads.
+struct RoomSink : IByteSink {
+    static constexpr std::size_t kRoom = 32 * 1024;
+    void Emit(std::string_view bytes) override { out += bytes; }
+    bool Full() const override { return Waiting() >= kRoom; }
+    std::size_t Waiting() const { return out.size() - taken; }
+    std::string out;
+    std::size_t taken = 0;
+};
+
+TEST_F(ResponseStreamTest, CompressedBodiesDecodeOnlyAsFarAsTheClientHasRoom) {
+    std::string big = "<html><head><title>Old title</title></head><body>";
+    while (big.size() < (2u << 20)) big += std::string(4000, 'a') + "<script>window.open(1)</script>";
+    const std::string gz = httptest::Gzip(big);
+    const std::string twoMembers = httptest::Gzip(big) + httptest::Gzip(kPage);
+    const std::string html = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> requests;
+        std::string stream;
+        std::vector<std::string> bodies;
+    } cases[] = {
+        {"length, then a pipelined answer", {kGet11, kGet11},
+         html + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(gz.size()) + "\r\n\r\n" + gz + html +
+             "Content-Length: " + std::to_string(kPage.size()) + "\r\n\r\n" + kPage,
+         {big, kPage}},
+        {"chunked, two gzip members", {kGet11},
+         html + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + httptest::Chunked(twoMembers, {3000}),
+         {big + kPage}},
+        {"raw deflate to the close", {kGet11},
+         html + "Content-Encoding: deflate\r\nConnection: close\r\n\r\n" + httptest::Deflate(big, true), {big}},
+        {"for an HTTP/1.0 client", {kGet10},
+         html + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(gz.size()) + "\r\n\r\n" + gz, {big}},
+    };
+    for (const auto& c : cases) {
+        ManagerFilter filter(manager_);
+        CHttpResponseStream stream(filter);
+        for (const std::string& r : c.requests) stream.ExpectResponse(r);
+        RoomSink sink;
+        std::size_t peak = 0;
+        bool open = true;
+        for (std::string_view rest = c.stream; open && !rest.empty();) {
+            const std::string_view read = rest.substr(0, 10190);
+            rest.remove_prefix(read.size());
+            open = stream.Feed(read, sink);
+            peak = std::max(peak, sink.Waiting());
+            // The client takes what it was given; the stream goes on.
+            for (int i = 0; open && stream.Holding() && i < 100000; ++i) {
+                sink.taken = sink.out.size();
+                open = stream.Resume(sink);
+                peak = std::max(peak, sink.Waiting());
+            }
+            ASSERT_FALSE(stream.Holding()) << c.name;
+            sink.taken = sink.out.size();
+        }
+        if (open) stream.End(sink);
+        EXPECT_LE(peak, RoomSink::kRoom + CHttpResponseStream::kDecodeStep + 64) << c.name;
+        const auto read = httptest::ReadResponses(sink.out);
+        ASSERT_EQ(read.size(), c.bodies.size()) << c.name;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            EXPECT_TRUE(read[i].whole) << c.name;
+            EXPECT_TRUE(read[i].body == Filtered(c.bodies[i])) << c.name << " answer " << i;
+        }
+    }
 }
 
 TEST_F(ResponseStreamTest, PipelinedAnswersAreFramedEachByItsOwnRequest) {
