@@ -52,26 +52,12 @@ std::string CaseName(const testing::TestParamInfo<ListenerCase>& info) { return 
 
 void PrintTo(const ListenerCase& c, std::ostream* out) { *out << Label(c); }
 
-// What the client sends to have a tunnel to 127.0.0.1:port, and the size of
-// the answer that opens it.
-struct Opening {
-    std::string request;
-    std::size_t answer = 0;
-};
-
-Opening OpenTunnel(Protocol protocol, std::uint16_t port) {
+TunnelOpening OpenTunnel(Protocol protocol, std::uint16_t port) {
     switch (protocol) {
-    case Protocol::Connect: {
-        const std::string host = "127.0.0.1:" + std::to_string(port);
-        return {"CONNECT " + host + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n",
-                std::string("HTTP/1.1 200 OK\r\nHost: 127.0.0.1\r\n\r\n").size()};
-    }
-    case Protocol::Socks4:
-        return {Socks4Request(port), 8};
-    case Protocol::Socks5:
-        return {kS5Greeting + Socks5Request(port), kS5Hello.size() + kS5Success.size()};
-    case Protocol::Http:
-        break;
+    case Protocol::Connect: return ConnectOpening(port);
+    case Protocol::Socks4: return Socks4Opening(port);
+    case Protocol::Socks5: return Socks5Opening(port);
+    case Protocol::Http: break;
     }
     return {};
 }
@@ -121,7 +107,7 @@ TEST_P(RelayClosingTest, ClientThatEndsItsStreamAfterTheRequestGetsTheWholeAnswe
         ASSERT_TRUE(client.Connect(port()));
         std::string response;
         if (Tunnel()) {
-            const Opening opening = OpenTunnel(GetParam().protocol, origin.port());
+            const TunnelOpening opening = OpenTunnel(GetParam().protocol, origin.port());
             if (atOnce) {
                 ASSERT_TRUE(client.SendAll(opening.request + get));
             } else {
@@ -155,7 +141,7 @@ TEST_P(RelayClosingTest, ClientThatEndsItsStreamGetsTheWholeAnswerThroughAChainO
     std::string request = "GET /page.bin HTTP/1.0\r\n\r\n";
     std::size_t answer = 0;
     if (Tunnel()) {
-        const Opening opening = OpenTunnel(GetParam().protocol, origin.port());
+        const TunnelOpening opening = OpenTunnel(GetParam().protocol, origin.port());
         answer = opening.answer;
         if (GetParam().protocol == Protocol::Connect) {
             ASSERT_TRUE(client.SendAll(opening.request));
@@ -211,7 +197,7 @@ TEST_P(RelayClosingTest, ConnectionsThatEndWhileNoClientArrivesAreFreed) {
     const auto exchange = [&](LoopbackClient& client) {
         std::string response;
         if (Tunnel()) {
-            const Opening opening = OpenTunnel(GetParam().protocol, origin.port());
+            const TunnelOpening opening = OpenTunnel(GetParam().protocol, origin.port());
             ASSERT_TRUE(client.SendAll(opening.request));
             ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
             ASSERT_TRUE(client.SendAll(get));
@@ -284,7 +270,7 @@ protected:
     // Connects the client and opens its tunnel to 127.0.0.1:destination.
     void OpenTunnelTo(LoopbackClient& client, std::uint16_t destination) {
         ASSERT_TRUE(client.Connect(port()));
-        const Opening opening = OpenTunnel(GetParam().protocol, destination);
+        const TunnelOpening opening = OpenTunnel(GetParam().protocol, destination);
         ASSERT_TRUE(client.SendAll(opening.request));
         ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
     }
@@ -401,7 +387,7 @@ TEST_P(RelayClosingTest, ClientThatLeavesWhileTheDestinationIsSilentFreesTheConn
         LoopbackClient client;
         ASSERT_TRUE(client.Connect(port()));
         if (Tunnel()) {
-            const Opening opening = OpenTunnel(GetParam().protocol, destination.port());
+            const TunnelOpening opening = OpenTunnel(GetParam().protocol, destination.port());
             ASSERT_TRUE(client.SendAll(opening.request));
             ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
             ASSERT_TRUE(client.SendAll("GET / HTTP/1.0\r\n\r\n"));

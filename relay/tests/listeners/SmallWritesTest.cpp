@@ -50,19 +50,11 @@ std::string CaseName(const testing::TestParamInfo<SmallWritesCase>& info) { retu
 
 void PrintTo(const SmallWritesCase& c, std::ostream* out) { *out << Label(c); }
 
-// The request that opens a tunnel to 127.0.0.1:port and the size of the
-// answer that says it is open.
-std::pair<std::string, std::size_t> Opening(Protocol protocol, std::uint16_t port) {
+TunnelOpening Opening(Protocol protocol, std::uint16_t port) {
     switch (protocol) {
-    case Protocol::Connect: {
-        const std::string host = "127.0.0.1:" + std::to_string(port);
-        return {"CONNECT " + host + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n",
-                std::string("HTTP/1.1 200 OK\r\nHost: 127.0.0.1\r\n\r\n").size()};
-    }
-    case Protocol::Socks4:
-        return {Socks4Request(port), 8};
-    case Protocol::Socks5:
-        return {kS5Greeting + Socks5Request(port), kS5Hello.size() + kS5Success.size()};
+    case Protocol::Connect: return ConnectOpening(port);
+    case Protocol::Socks4: return Socks4Opening(port);
+    case Protocol::Socks5: return Socks5Opening(port);
     }
     return {};
 }
@@ -142,9 +134,9 @@ TEST_P(SmallWritesTest, BothSocketsOfAnOpenTunnelSendEachWriteAtOnce) {
 
     LoopbackClient client;
     ASSERT_TRUE(client.Connect(port()));
-    const auto [request, answer] = Opening(c.protocol, destination.port());
-    ASSERT_TRUE(client.SendAll(request));
-    ASSERT_EQ(ReadExactly(client, answer).size(), answer);
+    const TunnelOpening opening = Opening(c.protocol, destination.port());
+    ASSERT_TRUE(client.SendAll(opening.request));
+    ASSERT_EQ(ReadExactly(client, opening.answer).size(), opening.answer);
     // One line there and back: the tunnel is open on both legs.
     ASSERT_TRUE(client.SendAll("PING :kv\r\n"));
     ASSERT_EQ(ReadExactly(client, 10), "PING :kv\r\n");

@@ -2,6 +2,7 @@
 // The bytes SOCKS clients send and the local listeners answer, for the
 // tests that talk to the listeners on raw connections.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,25 @@ inline std::string Socks5Request(std::uint16_t port) {
 // CONNECT to a host name (address type 3, the name after its length).
 inline std::string Socks5NameRequest(const std::string& name, std::uint16_t port) {
     return "\x05\x01\x00\x03"s + static_cast<char>(name.size()) + name + PortBytes(port);
+}
+
+// What a client sends on a raw connection to have a tunnel to
+// 127.0.0.1:port, and the size of the answer that opens it.
+struct TunnelOpening {
+    std::string request;
+    std::size_t answer = 0;
+};
+
+inline TunnelOpening ConnectOpening(std::uint16_t port) {
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    return {"CONNECT " + host + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n",
+            std::string("HTTP/1.1 200 OK\r\nHost: 127.0.0.1\r\n\r\n").size()};
+}
+
+inline TunnelOpening Socks4Opening(std::uint16_t port) { return {Socks4Request(port), 8}; }
+
+inline TunnelOpening Socks5Opening(std::uint16_t port) {
+    return {kS5Greeting + Socks5Request(port), kS5Hello.size() + kS5Success.size()};
 }
 
 }  // namespace sockstest
