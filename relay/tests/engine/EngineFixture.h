@@ -38,6 +38,16 @@ struct EngineSettings {
     std::function<std::unique_ptr<CThread>()> privateListAnalyzer = nullptr;
 };
 
+// The direct road goes through a firewall proxy of this type at
+// 127.0.0.1:port.
+inline void UseLoopbackFirewall(CSettings& settings, std::uint16_t port, int type) {
+    CGnrlSettings& general = *settings.getGeneralSettings();
+    general.mBehindFireWall = 1;
+    general.mFireWallIP = "127.0.0.1";
+    general.mFireWallPort = port;
+    general.mFireWallType = static_cast<platform::DWORD>(type);
+}
+
 struct RecordedBox {
     std::string text;
     std::string caption;

@@ -539,13 +539,8 @@ TEST_P(FirewallRoadTest, PlainRequestTakesTheFormItsLastHopNeeds) {
     const bool socks = c.type == PROXY_TYPE_SOCKS4 || c.type == PROXY_TYPE_SOCKS5;
     const kvtest::Peer& firewall = socks ? rig_.StartDante() : rig_.StartTinyproxy();
     const kvtest::Origin& origin = rig_.StartOrigin({{"page.bin", 30000}});
-    StartRunningEngine({.adjust = [&](CSettings& s) {
-        CGnrlSettings& general = *s.getGeneralSettings();
-        general.mBehindFireWall = 1;
-        general.mFireWallIP = "127.0.0.1";
-        general.mFireWallPort = firewall.port();
-        general.mFireWallType = static_cast<platform::DWORD>(c.type);
-    }});
+    StartRunningEngine(
+        {.adjust = [&](CSettings& s) { srvtest::UseLoopbackFirewall(s, firewall.port(), c.type); }});
     const kvtest::CurlResult got = Curl({"-sS", origin.Url("page.bin")});
     EXPECT_EQ(got.exitCode, 0) << got.log;
     EXPECT_TRUE(got.body == origin.Content("page.bin"));
@@ -696,13 +691,7 @@ TEST_P(AmbiguousMessageTest, BytesSentPastTheFirewallsReplyAreTheAnswerToTheRequ
                               .Send(later));
     srvtest::EngineSettings settings;
     settings.incomingFilter = GetParam();
-    settings.adjust = [&](CSettings& s) {
-        CGnrlSettings& general = *s.getGeneralSettings();
-        general.mBehindFireWall = 1;
-        general.mFireWallIP = "127.0.0.1";
-        general.mFireWallPort = firewall.port();
-        general.mFireWallType = static_cast<platform::DWORD>(PROXY_TYPE_SOCKS5);
-    };
+    settings.adjust = [&](CSettings& s) { srvtest::UseLoopbackFirewall(s, firewall.port(), PROXY_TYPE_SOCKS5); };
     StartRunningEngine(settings);
     LoopbackClient client;
     ASSERT_TRUE(client.Connect(port()));

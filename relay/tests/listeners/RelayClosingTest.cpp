@@ -234,11 +234,7 @@ TEST_P(RelayClosingTest, ConnectionsLeftDuringTheirSetupAreFreedWhenTheSetupEnds
     const int type = GetParam().listener;
     StartRunningEngine({.adjust = [&](CSettings& s) {
         s.getPrivacySettings()->mListenerType = type;
-        CGnrlSettings& general = *s.getGeneralSettings();
-        general.mBehindFireWall = 1;
-        general.mFireWallIP = "127.0.0.1";
-        general.mFireWallPort = silent.port();
-        general.mFireWallType = PROXY_TYPE_SOCKS5;
+        srvtest::UseLoopbackFirewall(s, silent.port(), PROXY_TYPE_SOCKS5);
     }});
     CVirtualProxy& listener = ListenerOfType(GetParam().listener);
     const std::uint16_t destination = kvtest::FreeLoopbackPort();

@@ -124,12 +124,7 @@ TEST_P(SmallWritesTest, BothSocketsOfAnOpenTunnelSendEachWriteAtOnce) {
     FakeUpstream destination({FakeScript().Echo()});
     StartRunningEngine({.adjust = [&](CSettings& s) {
         s.getPrivacySettings()->mListenerType = c.listener;
-        if (firewallPort == 0) return;
-        CGnrlSettings& general = *s.getGeneralSettings();
-        general.setBehindFireWall(true);
-        general.setFireWallIP("127.0.0.1");
-        general.setFireWallPort(firewallPort);
-        general.setFireWallType(PROXY_TYPE_SOCKS5);
+        if (firewallPort != 0) srvtest::UseLoopbackFirewall(s, firewallPort, PROXY_TYPE_SOCKS5);
     }});
 
     LoopbackClient client;

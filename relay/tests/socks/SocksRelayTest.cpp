@@ -85,12 +85,7 @@ protected:
         settings.chainLength = 2;
         settings.adjust = [type, firewallPort](CSettings& s) {
             s.getPrivacySettings()->mListenerType = type;
-            if (firewallPort == 0) return;
-            CGnrlSettings& general = *s.getGeneralSettings();
-            general.setBehindFireWall(true);
-            general.setFireWallIP("127.0.0.1");
-            general.setFireWallPort(firewallPort);
-            general.setFireWallType(PROXY_TYPE_SOCKS5);
+            if (firewallPort != 0) srvtest::UseLoopbackFirewall(s, firewallPort, PROXY_TYPE_SOCKS5);
         };
         StartRunningEngine(settings);
     }
