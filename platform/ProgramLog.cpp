@@ -4,22 +4,17 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "platform/Root.h"
+#include "platform/Time.h"
 
 namespace platform {
 
 void LogNotice(std::string_view text) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string line = std::string(stamp) + " [" + std::to_string(::getpid()) + "] ";
+    std::string line = FormatLocalTime(std::time(nullptr), "%Y-%m-%d %H:%M:%S") + " [" + std::to_string(::getpid()) + "] ";
     line += text;
     line += '\n';
     // One write of an O_APPEND file: lines of several processes never mix.

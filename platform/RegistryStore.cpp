@@ -16,6 +16,7 @@
 #include "platform/RegText.h"
 #include "platform/Root.h"
 #include "platform/SafeFile.h"
+#include "platform/Time.h"
 
 namespace platform {
 
@@ -143,12 +144,7 @@ bool SamePath(const std::vector<std::string>& prefix, const std::vector<std::str
 
 // "<file>.damaged-<local time>", with "-2", "-3"... when that is taken.
 std::string DamagedName(const std::string& file, int attempt) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string name = file + ".damaged-" + stamp;
+    std::string name = file + ".damaged-" + FormatLocalTime(std::time(nullptr), "%Y%m%d-%H%M%S");
     if (attempt > 1) name += "-" + std::to_string(attempt);
     return name;
 }

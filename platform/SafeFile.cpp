@@ -13,6 +13,7 @@
 
 #include "platform/CrashPoint.h"
 #include "platform/Root.h"
+#include "platform/Time.h"
 #include "platform/UniqueFd.h"
 
 namespace platform {
@@ -173,11 +174,7 @@ bool RemoveFileDurably(const fs::path& file) {
 std::optional<fs::path> MoveAsideAsDamaged(const fs::path& file) {
     std::error_code ec;
     if (!IsInsideRoot(fs::absolute(file, ec).lexically_normal()) || ec) return std::nullopt;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stamp = FormatLocalTime(std::time(nullptr), "%Y%m%d-%H%M%S");
     for (int attempt = 1; attempt < 100; ++attempt) {
         std::string aside = file.string() + ".damaged-" + stamp;
         if (attempt > 1) aside += "-" + std::to_string(attempt);

@@ -1,5 +1,9 @@
 #pragma once
-// Millisecond clock and sleeping.
+// Millisecond clock and sleeping; local dates and times of the wall clock.
+
+#include <ctime>
+#include <optional>
+#include <string>
 
 #include "platform/Types.h"
 
@@ -9,5 +13,15 @@ namespace platform {
 // after 49.7 days like the Windows counter, so compare differences.
 DWORD GetTickCount();
 void Sleep(DWORD ms);
+
+// The moment in the time zone the system has now: a zone the user changes
+// while a program runs counts from the next call on.
+std::optional<std::tm> LocalTime(std::time_t moment);
+// The moment in the current zone as strftime's format gives it; empty when
+// it cannot be formed.
+std::string FormatLocalTime(std::time_t moment, const char* format);
+// The local date ("%Y-%m-%d") that lies days calendar days before the date
+// of now; empty when it cannot be formed.
+std::string LocalDateDaysBefore(std::time_t now, unsigned long days);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/Time.h"
 #include "relay/pool/ProxyAddress.h"
 
 CProxyAttrib::CProxyAttrib() = default;
@@ -80,11 +81,7 @@ const char* CProxyAttrib::getTypeAsString() const {
 void CProxyAttrib::syncTimeStamp(unsigned long minCheckTime) {
     m_TimeStamp.clear();
     const std::time_t moment = std::time(nullptr) - static_cast<std::time_t>(minCheckTime);
-    std::tm local{};
-    if (!localtime_r(&moment, &local)) return;
-    char text[kMaxText + 1];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) return;
-    m_TimeStamp = text;
+    m_TimeStamp = platform::FormatLocalTime(moment, "%Y-%m-%d");
 }
 
 platform::DWORD CProxyAttrib::ConvertIP(const char* name) { return ::ConvertIP(name); }

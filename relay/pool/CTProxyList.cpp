@@ -1,10 +1,10 @@
 #include "relay/pool/CTProxyList.h"
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <mutex>
 
+#include "platform/Time.h"
 #include "relay/pool/CDatasetTranslator.h"
 #include "relay/pool/CProxy.h"
 #include "relay/pool/CProxyDatabase.h"
@@ -23,13 +23,8 @@ platform::CriticalSection& CTProxyList::ListsLock() {
     return lock;
 }
 
-std::string CTProxyList::DateDaysAgo(unsigned long days) {
-    const std::time_t moment = std::time(nullptr) - static_cast<std::time_t>(days) * 24 * 60 * 60;
-    std::tm local{};
-    if (!localtime_r(&moment, &local)) return {};
-    char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) return {};
-    return text;
+std::string CTProxyList::DateDaysAgo(unsigned long days, std::time_t now) {
+    return platform::LocalDateDaysBefore(now, days);
 }
 
 void CTProxyList::Load(const char* table, const CListLoadContext& context) {
@@ -37,7 +32,7 @@ void CTProxyList::Load(const char* table, const CListLoadContext& context) {
     const std::string where =
         m_IsPrivate ? proxysql::WherePrivateList(m_Type)
                     : proxysql::WherePublicList(
-                          m_Type, DateDaysAgo(std::min(context.minCheckTime, kMaxCheckDays)));
+                          m_Type, DateDaysAgo(std::min(context.minCheckTime, kMaxCheckDays), std::time(nullptr)));
     CDatasetTranslator rows(true);
     context.database.Select(table, rows, proxysql::kAllFieldsSpaced, where.c_str(),
                             proxysql::kOrderTypeRank, false, proxysql::kListLimit);

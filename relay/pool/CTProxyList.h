@@ -7,6 +7,7 @@
 // lock and before the database lock in the pool's lock order.
 
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -67,9 +68,9 @@ public:
     // The lists' lock.
     static platform::CriticalSection& ListsLock();
 
-    // The local date ("%Y-%m-%d") days before now; empty when none can be
-    // formed.
-    static std::string DateDaysAgo(unsigned long days);
+    // The local date ("%Y-%m-%d") days calendar days before the date of
+    // now; empty when none can be formed.
+    static std::string DateDaysAgo(unsigned long days, std::time_t now);
 
 private:
     std::map<std::string, CProxy*> m_Entries;
