@@ -148,6 +148,14 @@ TEST_F(ToolBarGuiTest, ShowsTheEngineStateAndTrafficItIsTold) {
     EXPECT_TRUE(toolbar->HoverButton(kIncomingOff)->IsShown());
     EXPECT_TRUE(toolbar->HoverButton(kPrivacyOff)->IsShown());
     EXPECT_EQ(toolbar->ReceivedLabel()->GetLabel(), "1.0 MB");
+
+    // The engine of the next link counts from its own start.
+    AcceptWithQueries();
+    ASSERT_TRUE(Notices({{13, 0, 0, 0, 0}}, [&] {
+        return toolbar->ReceivedLabel()->GetLabel() == "0.0 B" && toolbar->SentLabel()->GetLabel() == "0.0 B";
+    })) << toolbar->ReceivedLabel()->GetLabel();
+    EXPECT_TRUE(toolbar->HoverButton(kEngineStop)->IsShown());
+    EXPECT_TRUE(toolbar->ReceivedLabel()->IsShownOnScreen());
 }
 
 TEST_F(ToolBarGuiTest, PressedButtonsSendTheirRequests) {

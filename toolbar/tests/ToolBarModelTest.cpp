@@ -255,6 +255,31 @@ TEST_F(ToolBarModelTest, TotalsShowOnlyWhileConnected) {
     EXPECT_EQ(model.SentText(), "1024.0 B");
 }
 
+// After the link is lost the totals stay; the engine of the next link (a
+// control panel started again) counts from its own start, so its first
+// answer, running or stopped, brings the totals back to zero.
+TEST_F(ToolBarModelTest, TotalsOfALostLinkGoWhenTheNextLinkAnswers) {
+    CKVToolBarModel& model = Connected();
+    const std::vector<std::vector<std::uint8_t>> answers = {{8, 6, 10, 0}, {7, 5, 9, 1}};
+    for (const auto& states : answers) {
+        Notice(Status(0));
+        Notice(Received(5000000));
+        Notice(Sent(6000000));
+        ASSERT_EQ(model.ReceivedText(), "4.8 MB");
+        engine_.CloseConnection();
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return !model.connected(); }, kPumpLimitMs));
+        EXPECT_EQ(model.ReceivedText(), "4.8 MB");
+        AcceptWithQueries();
+        for (const std::uint8_t state : states) Notice(Status(state));
+        EXPECT_TRUE(kvtest::PumpUntil(
+            [&] { return model.ReceivedText() == "0.0 B" && model.SentText() == "0.0 B"; }, kPumpLimitMs))
+            << model.ReceivedText() << " / " << model.SentText() << " after state " << int(states.back());
+        EXPECT_TRUE(model.connected());
+        EXPECT_EQ(model.ReceivedFrame(), 329);
+        EXPECT_EQ(model.SentFrame(), 329);
+    }
+}
+
 TEST_F(ToolBarModelTest, AnimationsStepByTheirOwnCountersAndStopRewindsThem) {
     CKVToolBarModel& model = Connected();
     EXPECT_EQ(model.ReceivedFrame(), 329);
