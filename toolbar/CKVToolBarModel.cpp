@@ -105,12 +105,12 @@ platform::LRESULT CKVToolBarModel::WindowProc(platform::HWND hwnd, platform::UIN
 
 void CKVToolBarModel::OnStatus(platform::WPARAM status) {
     // Only a live link carries the engine's states. The first one after the
-    // link was lost begins a new link, perhaps to an engine started since,
-    // whose totals began again: those shown belong to the old link and go,
-    // as when the engine stops.
+    // link was lost begins a new link, perhaps to an engine started since
+    // whose totals began again: those shown belong to the old link, so the
+    // labels wait blank, as on a new toolbar, for this engine's totals.
     if (!m_bConnected && IsEngineState(status)) {
         m_bConnected = true;
-        ShowZeroTotals();
+        ForgetTotals();
     }
     switch (status) {
     case TB_STATUS_RUNNING:
@@ -165,11 +165,11 @@ bool CKVToolBarModel::IsEngineState(platform::WPARAM status) {
 
 // At once rather than through posts of its own: totals of the new link
 // may already wait in the queue and must not be overwritten.
-void CKVToolBarModel::ShowZeroTotals() {
+void CKVToolBarModel::ForgetTotals() {
     m_nReceivedFrame = 0;
     m_nSentFrame = 0;
-    m_ReceivedText = TotalText(0);
-    m_SentText = TotalText(0);
+    m_ReceivedText.clear();
+    m_SentText.clear();
 }
 
 void CKVToolBarModel::OnReceived(platform::WPARAM total) {

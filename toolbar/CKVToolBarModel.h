@@ -66,8 +66,8 @@ private:
     static bool IsEngineState(platform::WPARAM status);
     // 10 wraps to 0, else one up.
     static void Step(int& counter);
-    // Zero totals and the first frame of each animation.
-    void ShowZeroTotals();
+    // Blank totals and the first frame of each animation, as at the start.
+    void ForgetTotals();
     void SwitchesOff();
     void Changed();
 
