@@ -104,6 +104,14 @@ platform::LRESULT CKVToolBarModel::WindowProc(platform::HWND hwnd, platform::UIN
 }
 
 void CKVToolBarModel::OnStatus(platform::WPARAM status) {
+    // Only a live link carries the engine's states. The first one after the
+    // link was lost begins a new link, perhaps to an engine started since
+    // whose totals began again: those shown belong to the old link, so the
+    // labels wait blank, as on a new toolbar, for this engine's totals.
+    if (!m_bConnected && IsEngineState(status)) {
+        m_bConnected = true;
+        ForgetTotals();
+    }
     switch (status) {
     case TB_STATUS_RUNNING:
         m_nRunning = 1;
@@ -137,6 +145,31 @@ void CKVToolBarModel::OnStatus(platform::WPARAM status) {
         return;
     }
     Changed();
+}
+
+bool CKVToolBarModel::IsEngineState(platform::WPARAM status) {
+    switch (status) {
+    case TB_STATUS_RUNNING:
+    case TB_STATUS_STOPPED:
+    case TB_OUT_FILTER_IS_ON:
+    case TB_OUT_FILTER_IS_OFF:
+    case TB_IN_FILTER_IS_ON:
+    case TB_IN_FILTER_IS_OFF:
+    case TB_PRIVACY_IS_ON:
+    case TB_PRIVACY_IS_OFF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// At once rather than through posts of its own: totals of the new link
+// may already wait in the queue and must not be overwritten.
+void CKVToolBarModel::ForgetTotals() {
+    m_nReceivedFrame = 0;
+    m_nSentFrame = 0;
+    m_ReceivedText.clear();
+    m_SentText.clear();
 }
 
 void CKVToolBarModel::OnReceived(platform::WPARAM total) {

@@ -61,8 +61,13 @@ public:
 private:
     platform::LRESULT WindowProc(platform::HWND hwnd, platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam);
+    // A state the engine sends (running, stopped, a switch), as opposed to
+    // the client's link-lost.
+    static bool IsEngineState(platform::WPARAM status);
     // 10 wraps to 0, else one up.
     static void Step(int& counter);
+    // Blank totals and the first frame of each animation, as at the start.
+    void ForgetTotals();
     void SwitchesOff();
     void Changed();
 

@@ -148,6 +148,16 @@ TEST_F(ToolBarGuiTest, ShowsTheEngineStateAndTrafficItIsTold) {
     EXPECT_TRUE(toolbar->HoverButton(kIncomingOff)->IsShown());
     EXPECT_TRUE(toolbar->HoverButton(kPrivacyOff)->IsShown());
     EXPECT_EQ(toolbar->ReceivedLabel()->GetLabel(), "1.0 MB");
+
+    // The engine of the next link counts from its own start: the old
+    // totals go with its first answer, its own show.
+    AcceptWithQueries();
+    ASSERT_TRUE(Notices({{13, 0, 0, 0, 0}}, [&] {
+        return toolbar->ReceivedLabel()->GetLabel().empty() && toolbar->SentLabel()->GetLabel().empty();
+    })) << toolbar->ReceivedLabel()->GetLabel();
+    EXPECT_TRUE(toolbar->HoverButton(kEngineStop)->IsShown());
+    ASSERT_TRUE(Notices({{14, 44, 1, 0, 0}}, [&] { return toolbar->ReceivedLabel()->GetLabel() == "300.0 B"; }));
+    EXPECT_TRUE(toolbar->ReceivedLabel()->IsShownOnScreen());
 }
 
 TEST_F(ToolBarGuiTest, PressedButtonsSendTheirRequests) {

@@ -255,6 +255,38 @@ TEST_F(ToolBarModelTest, TotalsShowOnlyWhileConnected) {
     EXPECT_EQ(model.SentText(), "1024.0 B");
 }
 
+// After the link is lost the totals stay; the engine of the next link (a
+// control panel started again) counts from its own start, so its first
+// answer takes them away: blank until its totals come, or zero when it is
+// stopped.
+TEST_F(ToolBarModelTest, TotalsOfALostLinkGoWhenTheNextLinkAnswers) {
+    CKVToolBarModel& model = Connected();
+    struct Case {
+        std::vector<std::uint8_t> states;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {{{8, 6, 10, 0}, ""}, {{7, 5, 9, 1}, "0.0 B"}};
+    for (const Case& c : cases) {
+        Notice(Status(0));
+        Notice(Received(5000000));
+        Notice(Sent(6000000));
+        ASSERT_EQ(model.ReceivedText(), "4.8 MB");
+        engine_.CloseConnection();
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return !model.connected(); }, kPumpLimitMs));
+        EXPECT_EQ(model.ReceivedText(), "4.8 MB");
+        AcceptWithQueries();
+        for (const std::uint8_t state : c.states) Notice(Status(state));
+        EXPECT_TRUE(kvtest::PumpUntil(
+            [&] { return model.ReceivedText() == c.shown && model.SentText() == c.shown; }, kPumpLimitMs))
+            << model.ReceivedText() << " / " << model.SentText() << " after state " << int(c.states.back());
+        EXPECT_TRUE(model.connected());
+        EXPECT_EQ(model.ReceivedFrame(), 329);
+        EXPECT_EQ(model.SentFrame(), 329);
+    }
+    Notice(Received(300));
+    EXPECT_EQ(model.ReceivedText(), "300.0 B");
+}
+
 TEST_F(ToolBarModelTest, AnimationsStepByTheirOwnCountersAndStopRewindsThem) {
     CKVToolBarModel& model = Connected();
     EXPECT_EQ(model.ReceivedFrame(), 329);
