@@ -6,6 +6,8 @@
 
 #include "platform/Types.h"
 
+struct sockaddr;
+
 namespace platform {
 
 inline constexpr DWORD INTERNET_CONNECTION_MODEM = 0x01;
@@ -15,9 +17,16 @@ inline constexpr DWORD INTERNET_CONNECTION_OFFLINE = 0x20;
 inline constexpr DWORD INTERNET_CONNECTION_CONFIGURED = 0x40;
 
 // True (flags INTERNET_CONNECTION_LAN) when an interface other than
-// loopback is up and running with an IPv4 or IPv6 address; otherwise false
-// with flags 0. flags may be null.
+// loopback is up and running with an IPv4 or IPv6 address that reaches
+// beyond the link; otherwise false with flags 0. flags may be null.
 bool InternetGetConnectedState(DWORD* flags, DWORD reserved);
+
+// Whether one interface address (with its interface's IFF_* flags) counts
+// as a connection: an up, running, non-loopback interface and an IPv4 or
+// IPv6 address that is neither loopback, unspecified nor link-local. A
+// link-local address is all an interface has when its network gave it
+// nothing (no DHCP answer, a dead access point), so it reaches no proxy.
+bool IsConnectionAddress(unsigned interfaceFlags, const sockaddr* address);
 
 namespace internet_test {
 // While set, InternetGetConnectedState answers these flags (true unless

@@ -7,9 +7,11 @@
 #include "relay/pool/CDatasetTranslator.h"
 #include "relay/pool/CProxy.h"
 #include "relay/pool/CProxyMap.h"
+#include "relay/pool/IPoolHost.h"
 
 namespace {
 constexpr std::size_t kMaxErrorText = 299;
+constexpr char kNoConnection[] = "No Internet Connection found!";
 }
 
 CAnalyzerThread::CAnalyzerThread(CProxyMap& pool) : m_Pool(pool), m_Verifyer(&m_Config, &pool) {}
@@ -53,7 +55,11 @@ platform::DWORD CAnalyzerThread::Run() {
             bridge.AddToLog("Try again later!");
         } else {
             for (int i = 0; i < rows.GetRowCount() && !Stopping(); ++i) {
-                AnalyzeRow(rows.GetRow(i), rows.GetColumnCount());
+                if (!AnalyzeRow(rows.GetRow(i), rows.GetColumnCount())) {
+                    bridge.AddToLog(kNoConnection);
+                    bridge.AddToLog("Try again later!");
+                    break;
+                }
             }
         }
         if (bridge.getShouldStop()) {
@@ -74,15 +80,17 @@ platform::DWORD CAnalyzerThread::Run() {
     return 0;
 }
 
-void CAnalyzerThread::AnalyzeRow(const char* const* row, int columns) {
+bool CAnalyzerThread::AnalyzeRow(const char* const* row, int columns) {
     CProxy proxy;
     proxy.Read(row, columns);
-    if (Stopping()) return;
+    if (Stopping()) return true;
     try {
         const bool passed = m_Verifyer.CheckProxy(&proxy, PROXY_TYPE_UNKNOWN);
         // A check cut short by a stop says nothing about the proxy: its
-        // stored row stays as it was.
-        if (m_Config.GetProxyConfig().getShouldStop()) return;
+        // stored row stays as it was. Neither does one that failed for
+        // want of a network, nor would any later one.
+        if (m_Config.GetProxyConfig().getShouldStop()) return true;
+        if (!passed && !GetPoolHost().IsNetworkConnected()) return false;
         m_Config.GetProxyConfig().AddProxy(proxy);
         m_Pool.IAddProxy(proxy);
         if (passed) m_Pool.AddPublicProxy(proxy);
@@ -90,4 +98,5 @@ void CAnalyzerThread::AnalyzeRow(const char* const* row, int columns) {
         platform::MessageBox(platform::HWND(), std::string(error.what()).substr(0, kMaxErrorText), "",
                              platform::MB_OK);
     }
+    return true;
 }

@@ -40,8 +40,10 @@ public:
     const platform::Event& GetFinishedEvent() const { return m_Finished; }
 
 private:
-    // Checks, reports and stores one row of the work list.
-    void AnalyzeRow(const char* const* row, int columns);
+    // Checks, reports and stores one row of the work list. False when the
+    // check failed because the machine has no network: nothing of that row
+    // is stored, and the run ends.
+    bool AnalyzeRow(const char* const* row, int columns);
     bool Stopping() const;
 
     platform::Event m_Finished{true, false};

@@ -7,6 +7,7 @@
 #include "relay/pool/CProxy.h"
 #include "relay/pool/CProxyMap.h"
 #include "relay/pool/CTProxyList.h"
+#include "relay/pool/IPoolHost.h"
 
 CPrivateListAnalyzer::CPrivateListAnalyzer(CProxyMap* pool) : m_pPool(pool), m_Verifyer(&m_Config, pool) {
     m_Config.setTimeOut(kTimeOut);
@@ -67,8 +68,10 @@ void CPrivateListAnalyzer::AnalyzeList(CTProxyList& list) {
         }
         if (!*checked.getIP()) continue;
         try {
-            m_Verifyer.CheckProxy(&checked, PROXY_TYPE_UNKNOWN);
+            const bool passed = m_Verifyer.CheckProxy(&checked, PROXY_TYPE_UNKNOWN);
             if (m_Config.GetProxyConfig().getShouldStop()) return;
+            // Without a network no check can pass: the list stays as it is.
+            if (!passed && !GetPoolHost().IsNetworkConnected()) return;
             std::lock_guard lock(m_pPool->GetPoolLock());
             const std::vector<CProxy*> now = list.Snapshot();
             if (std::find(now.begin(), now.end(), pooled) == now.end()) continue;

@@ -8,6 +8,7 @@
 #include "relay/engine/EngineMessages.h"
 #include "relay/hunter/CHunterThread.h"
 #include "relay/pool/CProxy.h"
+#include "relay/upstream/CCommonBase.h"
 
 CPrivacySettings CEnginePoolHost::GetPrivacySettings() {
     std::lock_guard lock(CBaseServer::mSettingsCS);
@@ -42,3 +43,5 @@ bool CEnginePoolHost::PostAddProxy(std::unique_ptr<CProxy> proxy) {
 }
 
 void CEnginePoolHost::SetListenerType(eProxyType type) { CProxyServer::SetType(type); }
+
+bool CEnginePoolHost::IsNetworkConnected() { return CCommonBase::IsInternetAvilable(); }

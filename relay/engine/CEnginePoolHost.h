@@ -14,4 +14,5 @@ public:
     void StartHunterWithAnalysis() override;
     bool PostAddProxy(std::unique_ptr<CProxy> proxy) override;
     void SetListenerType(eProxyType type) override;
+    bool IsNetworkConnected() override;
 };

@@ -23,10 +23,12 @@
 #include "relay/hunter/CHunterDownloadThread.h"
 #include "relay/hunter/CLinkExtractor.h"
 #include "relay/hunter/CUrlNode.h"
+#include "relay/pool/IPoolHost.h"
 
 namespace {
 
 constexpr long kStopped = platform::E_FAIL;
+constexpr char kNoConnection[] = "No InternetConnection found!";
 // How long Shutdown waits for the download thread (a transfer under way
 // ends at its next progress poll, within about a second).
 constexpr platform::DWORD kDownloadThreadWaitMs = 20000;
@@ -182,6 +184,7 @@ platform::DWORD CHunterThread::Run() {
 
     const CHunterSettings settings = TakeSettings();
     m_bSourceIsLocal = false;
+    m_bDownloadFailed = false;
     std::string source;
     {
         std::lock_guard lock(m_SourceCS);
@@ -207,10 +210,11 @@ platform::DWORD CHunterThread::Run() {
         if (!m_Config.m_ProxyConfig.getShouldStop()) Crawl(source, 0);
         complete = !m_Config.m_ProxyConfig.getShouldStop();
     } catch (long) {
-        // A stop ended the crawl; the hunt ends as after a full one.
+        // A stop, or the network gone, ended the crawl; the hunt ends as
+        // after a full one.
     }
     m_Downloads.Init();
-    if (complete) RemoveUnvisitedPageFiles();
+    if (complete && !m_bDownloadFailed) RemoveUnvisitedPageFiles();
 
     m_Config.m_ProxyConfig.SendEndProcessMsg();
     m_Config.m_ProxyConfig.DetachWindow();
@@ -298,7 +302,16 @@ void CHunterThread::Crawl(const std::string& address, int level) {
     m_Visited[node.getFileName()] = CDownloaded{node.getFileName(), node.getFileName()};
 
     // Only the local-file source may name a file; links never do.
-    UrlDownload(node, m_bSourceIsLocal && level == 0);
+    if (UrlDownload(node, m_bSourceIsLocal && level == 0) != 0) {
+        m_bDownloadFailed = true;
+        CheckStopFlag();
+        // Without a network every further page would fail alike: the hunt
+        // ends with one clear line instead.
+        if (!GetPoolHost().IsNetworkConnected()) {
+            AddToLog(kNoConnection);
+            throw kStopped;
+        }
+    }
     CheckStopFlag();
     std::string text;
     if (ReadPageFile(node.getFileName(), text)) m_Parser.LeechProxies(text.data(), &m_Config);

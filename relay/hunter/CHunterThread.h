@@ -107,9 +107,11 @@ private:
     // Whether a file of the working folder is the page file of a web
     // address.
     static bool IsPageFileName(const std::string& name);
-    // After a hunt that was not stopped: deletes the page files of the
-    // working folder that the hunt did not reach. Its own pages stay, so a
-    // page whose download fails next time is still read from its file.
+    // After a hunt that was not stopped and downloaded every page it
+    // tried: deletes the page files of the working folder that the hunt did
+    // not reach. Its own pages stay, so a page whose download fails next
+    // time is still read from its file; after a failed download the pages
+    // it would have led to are unknown, so nothing is deleted.
     void RemoveUnvisitedPageFiles();
     void AddToLog(const std::string& text);
     // The settings copy the hunt runs with (defaults applied first when the
@@ -131,6 +133,9 @@ private:
     mutable std::mutex m_RequestedCS;
     std::string m_RequestedAddresses;
     bool m_bSourceIsLocal = false;
+    // Set by the crawl (hunter thread only) when a download of this hunt
+    // failed.
+    bool m_bDownloadFailed = false;
     int m_nMaxDepth = 0;
     std::atomic<int> m_nDownloads{0};
     std::map<std::string, CDownloaded> m_Visited;

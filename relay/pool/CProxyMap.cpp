@@ -163,6 +163,9 @@ bool CProxyMap::GetAnalyzerWorkList(CDatasetTranslator& result) {
 
 void CProxyMap::HandleFailedProxy(CProxy* proxy) {
     if (!proxy) return;
+    // Without a network every proxy fails alike: blaming them would drain
+    // the pool to rank 0 while the proxies themselves are fine.
+    if (!GetPoolHost().IsNetworkConnected()) return;
     std::lock_guard failed(m_FailedProxiesCS);
     std::lock_guard lock(m_PoolCS);
     proxy->setRank(0);

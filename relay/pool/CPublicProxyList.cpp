@@ -11,7 +11,9 @@ void CPublicProxyList::ReadPublicList(const CListLoadContext& context, bool mixC
         Socks5().Load(proxysql::kProxyTableSpaced, context);
     }
     IPoolHost& host = GetPoolHost();
-    if (AllFoundEmpty() && !host.IsHunterRunning()) host.StartHunterWithAnalysis();
+    // Offline a hunt could only fail; the next chain request after the
+    // network is back starts it.
+    if (AllFoundEmpty() && !host.IsHunterRunning() && host.IsNetworkConnected()) host.StartHunterWithAnalysis();
 }
 
 CTProxyList* CPublicProxyList::GetList(eProxyType type) {

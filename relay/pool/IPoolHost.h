@@ -3,7 +3,8 @@
 // engine around them. The engine facade installs one host for the process
 // with SetPoolHost before the proxy server starts; until then an idle host
 // answers (privacy settings of a fresh CPrivacySettings, mix chain on, no
-// private proxies, not shutting down, no hunter, posts refused).
+// private proxies, not shutting down, no hunter, posts refused, the
+// machine's own connected state).
 
 #include <memory>
 
@@ -36,6 +37,10 @@ public:
 
     // The proxy server's listener kind (loaded by the chain settings).
     virtual void SetListenerType(eProxyType type) = 0;
+
+    // Whether the machine has a network connection. Without one every
+    // proxy fails alike, so no proxy is blamed and no hunt is started.
+    virtual bool IsNetworkConnected() = 0;
 };
 
 // Installs the process's host; null puts the idle host back. The host must

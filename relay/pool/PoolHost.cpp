@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "platform/InternetConnection.h"
 #include "relay/pool/CProxy.h"
 #include "relay/pool/IPoolHost.h"
 
@@ -15,6 +16,11 @@ public:
     void StartHunterWithAnalysis() override {}
     bool PostAddProxy(std::unique_ptr<CProxy>) override { return false; }
     void SetListenerType(eProxyType) override {}
+    bool IsNetworkConnected() override {
+        platform::DWORD flags = 0;
+        return platform::InternetGetConnectedState(&flags, 0) &&
+               (flags & platform::INTERNET_CONNECTION_OFFLINE) == 0;
+    }
 };
 
 CIdlePoolHost gIdleHost;

@@ -177,7 +177,48 @@ TEST_F(AnalyzerThreadTest, CanRunAgainAfterAStop) {
     EXPECT_EQ(analyzer_.GetProxyConfig().getLog(), "Analysis Operation Begin\r\nAnalysis Operation End\r\n");
 }
 
+TEST_F(AnalyzerThreadTest, EndsWithoutStoringFailuresWhileTheMachineIsOffline) {
+    const kvtest::RefusingPort firstPort;
+    const kvtest::RefusingPort secondPort;
+    pooltest::InsertRows(DatabasePath(), "Proxy",
+                         {StoredRow(firstPort.port(), PROXY_TYPE_HTTPS, "0"),
+                          StoredRow(secondPort.port(), PROXY_TYPE_SOCKS5, "-1.000")});
+    OpenPool();
+    host_.connected = false;
+
+    auto byPort = AnalyseStoredRows();
+    ASSERT_EQ(byPort.size(), 2u);
+    EXPECT_EQ(byPort[firstPort.port()][2], "3");
+    EXPECT_EQ(byPort[firstPort.port()][3], "0.0");
+    EXPECT_EQ(byPort[firstPort.port()][4], "");
+    EXPECT_EQ(byPort[secondPort.port()][2], "5");
+    EXPECT_EQ(byPort[secondPort.port()][3], "-1.0");
+    EXPECT_EQ(view_.Count(WM_RELAY_PROXYCONFIG_FOUND), 0);
+    const std::string log = analyzer_.GetProxyConfig().getLog();
+    EXPECT_TRUE(EndsWith(log, "No Internet Connection found!\r\nTry again later!\r\nAnalysis Operation End\r\n"))
+        << log;
+    // One check found the network gone; the rest were not tried.
+    EXPECT_EQ(log.find(" Checking "), log.rfind(" Checking ")) << log;
+}
+
 class PrivateListTest : public PoolAnalyzerTest {};
+
+TEST_F(PrivateListTest, KeepsThePrivateListsWhileTheMachineIsOffline) {
+    const kvtest::RefusingPort refusing;
+    pooltest::InsertRows(DatabasePath(), "KVList",
+                         {StoredRow(refusing.port(), PROXY_TYPE_HTTPS, "10.000"),
+                          StoredRow(refusing.port(), PROXY_TYPE_SOCKS4, "10.000", "127.0.0.2")});
+    OpenPool();
+    host_.connected = false;
+    auto owned = std::make_unique<CPrivateListAnalyzer>(&pool_);
+    CPrivateListAnalyzer* analyzer = owned.get();
+    pool_.SetPrivateListAnalyzer(std::move(owned));
+    pool_.AnalyzePrivateList();
+    ASSERT_TRUE(WaitUntil([&] { return !analyzer->IsRunning(); }, 60s));
+    EXPECT_TRUE(pool_.GetIsPrivateAnalyzed());
+    EXPECT_EQ(pool_.CopyPrivateList(PROXY_TYPE_HTTPS).size(), 1u);
+    EXPECT_EQ(pool_.CopyPrivateList(PROXY_TYPE_SOCKS4).size(), 1u);
+}
 
 TEST_F(PrivateListTest, FailedPrivateProxiesLeaveTheirLists) {
     host_.mixChain = false;

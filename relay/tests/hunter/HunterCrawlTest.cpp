@@ -21,7 +21,9 @@
 #include "relay/analyzer/CProxyConfig.h"
 #include "relay/engine/CBaseServer.h"
 #include "relay/hunter/CUrlDownloadMoniker.h"
+#include "relay/hunter/CUrlNode.h"
 #include "rig/FakeUpstream.h"
+#include "rig/Loopback.h"
 #include "support/ScopedLocale.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +105,45 @@ TEST_F(HunterCrawlTest, KeepsThePageFilesOfTheLastFullHuntOnly) {
     ASSERT_TRUE(silent.WaitAccepted(1, 5000ms));
     EXPECT_TRUE(hunter().Stop());
     EXPECT_EQ(PageFiles(), before);
+}
+
+// A hunt that could not download a page does not know where that page
+// leads now: the files of the last full hunt stay.
+TEST_F(HunterCrawlTest, KeepsEveryPageFileAfterAHuntWithAFailedDownload) {
+    const std::string base = Serve({{"next.html", Page("55.5.5.5:8005", {})},
+                                    {"list.html", Page("", {"@ORIGIN@/next.html"})}});
+    Configure(eUserURL, base + "/list.html", 1);
+    Hunt();
+    const std::set<std::string> kept = PageFiles();
+    ASSERT_EQ(kept.size(), 2u);
+
+    const kvtest::RefusingPort refusing;
+    Configure(eUserURL, "http://" + kvtest::LoopbackAddress(refusing.port()) + "/other.html", 1);
+    Hunt();
+    EXPECT_EQ(PageFiles(), kept);
+}
+
+// Offline every download fails alike: the hunt ends at the first one with
+// one clear line, and the links of the earlier copy are not tried.
+TEST_F(HunterCrawlTest, EndsAtTheFirstFailedDownloadWhileOffline) {
+    const kvtest::RefusingPort refusing;
+    const std::string base = "http://" + kvtest::LoopbackAddress(refusing.port());
+    CUrlNode source;
+    source.SetParams(platform::ProgramFolder().string(), base + "/list.html");
+    kvtest::WriteFile(source.getFileName(), Page("66.6.6.6:8006", {base + "/a.html", base + "/b.html"}));
+    host_.connected = false;
+    srvtest::RecordingView view;
+    hunter().getProxyConfig().AttachWindow(view.hwnd());
+    Configure(eUserURL, base + "/list.html", 1);
+    Hunt();
+
+    const std::string log = hunter().getProxyConfig().getLog();
+    EXPECT_EQ(log.find("File download Failed."), log.rfind("File download Failed.")) << log;
+    const std::string end = "No InternetConnection found!\r\n";
+    ASSERT_GE(log.size(), end.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - end.size()), end) << log;
+    EXPECT_TRUE(view.WaitFor(WM_RELAY_PROXYCONFIG_END, 1, 2000ms));
+    EXPECT_TRUE(fs::exists(source.getFileName()));
 }
 
 // A page that cannot be stored (a full disk) leaves the copy of an earlier

@@ -64,6 +64,7 @@ public:
     std::atomic<bool> hunterRunning{false};
     std::atomic<int> hunterStarts{0};
     std::atomic<bool> refusePosts{false};
+    std::atomic<bool> connected{true};
 
     CPrivacySettings GetPrivacySettings() override;
     bool GetMixChain() override { return mixChain; }
@@ -73,6 +74,7 @@ public:
     void StartHunterWithAnalysis() override { ++hunterStarts; }
     bool PostAddProxy(std::unique_ptr<CProxy> proxy) override;
     void SetListenerType(eProxyType type) override { listenerType = type; }
+    bool IsNetworkConnected() override { return connected; }
 
     // The posted proxies so far, taken out.
     std::vector<std::unique_ptr<CProxy>> TakePosts();

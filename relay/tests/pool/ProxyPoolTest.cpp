@@ -86,18 +86,21 @@ TEST_F(ProxyPoolTest, StartsTheHunterOnlyWhenEveryPublicListIsFoundEmpty) {
         bool mixChain;
         bool hunterRunning;
         bool httpsRow;
+        bool connected;
         int starts;
     } cases[] = {
-        {"all empty", true, false, false, 1},
-        {"hunter running", true, true, false, 0},
-        {"mix chain off", false, false, false, 0},
-        {"one list has a row", true, false, true, 0},
+        {"all empty", true, false, false, true, 1},
+        {"hunter running", true, true, false, true, 0},
+        {"mix chain off", false, false, false, true, 0},
+        {"one list has a row", true, false, true, true, 0},
+        {"no network", true, false, false, false, 0},
     };
     for (const auto& c : cases) {
         Query(DatabasePath(), "delete from Proxy");
         if (c.httpsRow) Seed("Proxy", {{.ip = "h1"}});
         host_.mixChain = c.mixChain;
         host_.hunterRunning = c.hunterRunning;
+        host_.connected = c.connected;
         host_.hunterStarts = 0;
         CProxyMap pool(timer_);
         pool.Init();
@@ -476,6 +479,33 @@ TEST_F(FailedProxyTest, TakesAPrivateProxyOutOfItsListWithoutStoringIt) {
     EXPECT_EQ(failed->getFailCount(), 1);
     EXPECT_FALSE(pool_.GetPrivateLists().Socks4().Contains(ip.c_str()));
     EXPECT_TRUE(host_.TakePosts().empty());
+}
+
+TEST_F(FailedProxyTest, BlamesNoProxyWhileTheMachineIsOffline) {
+    settings_.SetChainLength(4);
+    ASSERT_TRUE(Setup());
+    std::vector<CProxy*> members = chain_.GetPublicPart().Snapshot();
+    const std::vector<CProxy*> privateMembers = chain_.GetPrivatePart().Snapshot();
+    members.insert(members.end(), privateMembers.begin(), privateMembers.end());
+    ASSERT_GE(members.size(), 2u);
+    host_.connected = false;
+    for (CProxy* member : members) pool_.HandleFailedProxy(member);
+
+    EXPECT_TRUE(host_.TakePosts().empty());
+    for (CProxy* member : members) {
+        EXPECT_GT(member->getRank(), 0) << member->getIP();
+        EXPECT_EQ(member->getFailCount(), 0) << member->getIP();
+        CTProxyList* list = member->getIsPrivate() ? pool_.GetPrivateLists().GetList(member->getType())
+                                                   : pool_.GetPublicLists().GetList(member->getType());
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->Contains(member->getIP())) << member->getIP();
+    }
+
+    // Back online, a failure blames the proxy again.
+    host_.connected = true;
+    pool_.HandleFailedProxy(members[0]);
+    EXPECT_EQ(members[0]->getRank(), 0);
+    EXPECT_EQ(host_.TakePosts().size(), members[0]->getIsPrivate() ? 0u : 1u);
 }
 
 TEST_F(FailedProxyTest, IgnoresNullAndSurvivesARefusedPost) {
