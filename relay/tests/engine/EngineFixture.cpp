@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/InternetConnection.h"
 #include "platform/Wait.h"
 #include "relay/engine/CBaseServer.h"
 #include "relay/engine/CProxyServer.h"
@@ -26,6 +27,10 @@ EngineTest::EngineTest() {
     // Test programs run side by side: each engine's toolbar channel takes a
     // free port.
     setenv("KAVELIN_TOOLBAR_PORT", "0", 1);
+    // The engine blames and analyses proxies only while the machine counts
+    // as connected; the tests' peers are on loopback, so whether this
+    // machine has a network must not decide what they see.
+    platform::internet_test::SetConnectedState(platform::INTERNET_CONNECTION_LAN);
     previousBoxHandler_ = platform::SetMessageBoxHandler(
         [this](platform::HWND, const std::string& text, const std::string& caption, platform::UINT type) {
             std::lock_guard lock(boxesMutex_);
@@ -37,6 +42,7 @@ EngineTest::EngineTest() {
 EngineTest::~EngineTest() {
     StopEngine();
     platform::SetMessageBoxHandler(previousBoxHandler_);
+    platform::internet_test::SetConnectedState(std::nullopt);
 }
 
 CSettings EngineTest::MakeSettings(const EngineSettings& settings, std::uint16_t port) {
