@@ -22,4 +22,13 @@ bool IsAddress(std::string_view text) {
     }
 }
 
+bool IsStorableLine(std::string_view text, platform::DWORD buffer) {
+    if (text.size() >= buffer) return false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
 }  // namespace valuechecks

@@ -20,4 +20,9 @@ constexpr bool IsPort(platform::DWORD port) { return port >= kLowestPort && port
 // leading zero would read as octal elsewhere).
 bool IsAddress(std::string_view text);
 
+// A text of a one-line field that a read gives back as it was typed: no line
+// break, tab or other control character (a paste of several lines brings
+// them), and fewer bytes than the buffer it is read back with.
+bool IsStorableLine(std::string_view text, platform::DWORD buffer);
+
 }  // namespace valuechecks
