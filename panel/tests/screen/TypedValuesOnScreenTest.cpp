@@ -67,21 +67,27 @@ protected:
 };
 
 TEST_F(TypedValuesMainWindowTest, ApplyRefusesATypedValueThatCannotWorkAndFocusesItsField) {
+    // After typing, the user clicks into another field of the page before
+    // pressing Apply.
     struct Case {
         int tab;
         int field;
+        int other;
         const char* typed;
         const char* message;
     };
+    const char* const firewallIp = "The firewall IP address must be four numbers from 0 to 255 separated by dots.";
+    const char* const firewallPort = "The firewall port must be a number from 1 to 65535.";
+    const char* const proxyIp = "The proxy IP address must be four numbers from 0 to 255 separated by dots.";
+    const char* const proxyPort = "The proxy port must be a number from 1 to 65535.";
     const Case cases[] = {
-        {IDC_TAB_GENERAL, IDC_FIREWALL_IP, "999.999.999.999",
-         "The firewall IP address must be four numbers from 0 to 255 separated by dots."},
-        {IDC_TAB_GENERAL, IDC_FIREWALL_IP, "10.1.2", "The firewall IP address must be four numbers from 0 to 255 separated by dots."},
-        {IDC_TAB_GENERAL, IDC_FIREWALL_PORT, "99999", "The firewall port must be a number from 1 to 65535."},
-        {IDC_TAB_GENERAL, IDC_FIREWALL_PORT, "", "The firewall port must be a number from 1 to 65535."},
-        {IDC_TAB_ADVANCED, IDC_USER_PORT, "70000", "The proxy port must be a number from 1 to 65535."},
-        {IDC_TAB_ADVANCED, IDC_USER_PORT, "x", "The proxy port must be a number from 1 to 65535."},
-        {IDC_TAB_ADVANCED, IDC_USER_IP, "256.1.1.1", "The proxy IP address must be four numbers from 0 to 255 separated by dots."},
+        {IDC_TAB_GENERAL, IDC_FIREWALL_IP, IDC_FIREWALL_PORT, "999.999.999.999", firewallIp},
+        {IDC_TAB_GENERAL, IDC_FIREWALL_IP, IDC_FIREWALL_PORT, "10.1.2", firewallIp},
+        {IDC_TAB_GENERAL, IDC_FIREWALL_PORT, IDC_FIREWALL_IP, "99999", firewallPort},
+        {IDC_TAB_GENERAL, IDC_FIREWALL_PORT, IDC_FIREWALL_IP, "", firewallPort},
+        {IDC_TAB_ADVANCED, IDC_USER_PORT, IDC_USER_IP, "70000", proxyPort},
+        {IDC_TAB_ADVANCED, IDC_USER_PORT, IDC_USER_IP, "x", proxyPort},
+        {IDC_TAB_ADVANCED, IDC_USER_IP, IDC_USER_PORT, "256.1.1.1", proxyIp},
     };
     const std::string before = kvtest::ReadFile(root() / "registry/HKCU.reg");
     for (const Case& c : cases) {
@@ -95,6 +101,10 @@ TEST_F(TypedValuesMainWindowTest, ApplyRefusesATypedValueThatCannotWorkAndFocuse
         ASSERT_TRUE(kvtest::PumpUiUntil([&] { return edit->IsShownOnScreen() && edit->IsEnabled(); }));
         TypeInto(*edit, c.typed);
         ASSERT_TRUE(dialog_->IsModified());
+        wxTextCtrl* other = Edit(c.other);
+        ASSERT_NE(other, nullptr);
+        kvtest::ClickOnScreen(*other);
+        ASSERT_TRUE(kvtest::PumpUiUntil([&] { return wxWindow::FindFocus() == other; }));
 
         kvtest::MessageBoxRecorder boxes;
         kvtest::ClickOnScreen(*dialog_->FindWindow(IDC_APPLY));
