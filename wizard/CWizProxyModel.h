@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/CSettings.h"
+#include "settings/ValueChecks.h"
 
 namespace wizard {
 
@@ -53,8 +54,8 @@ public:
     // integer between <min> and <max>.".
     static bool ReadInteger(const std::string& text, platform::DWORD& number, long min, long max);
 
-    static constexpr long kMinPort = 1;
-    static constexpr long kMaxPort = 65535;
+    static constexpr long kMinPort = valuechecks::kLowestPort;
+    static constexpr long kMaxPort = valuechecks::kHighestPort;
 
 private:
     void FollowChainBox();

@@ -1,6 +1,7 @@
 #include "panel/main/CMainDlg.h"
 
 #include <wx/dcclient.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -218,6 +219,7 @@ void CMainDlg::ApplyLocked() {
     if (!check.ok) {
         platform::MessageBox(m_hMessageWnd, check.message, check.appMessageBox ? kAppBoxCaption : kBoxCaption,
                              platform::MB_OK);
+        FocusField(check.field);
         return;
     }
     if (m_Model.ApplySetsCustomLevel()) {
@@ -236,6 +238,15 @@ void CMainDlg::ApplyLocked() {
         return;
     }
     SetModified(false, 0);
+}
+
+// The refused value's edit takes the focus when the page shown holds it.
+void CMainDlg::FocusField(int field) {
+    if (field == 0 || !m_pCurrentPage) return;
+    auto* edit = dynamic_cast<wxTextCtrl*>(m_pCurrentPage->FindWindow(field));
+    if (!edit || !edit->IsShownOnScreen() || !edit->IsEnabled()) return;
+    edit->SetFocus();
+    edit->SelectAll();
 }
 
 // The window has no caption of its own: its strip shows the title, and

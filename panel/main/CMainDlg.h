@@ -96,6 +96,7 @@ private:
     void DrawTabs();
     void PaintCaptionStrip(wxDC& dc) const;
     void ApplyLocked();
+    void FocusField(int field);
     // Makes the page shown again from the working settings, on the same
     // sub-page.
     void ReloadCurrentPage();

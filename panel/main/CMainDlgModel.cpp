@@ -1,6 +1,9 @@
 #include "panel/main/CMainDlgModel.h"
 
 #include "panel/main/MainDlgIds.h"
+#include "panel/pages/GeneralPageIds.h"
+#include "panel/privacy/AdvancedPageIds.h"
+#include "settings/ValueChecks.h"
 
 namespace {
 
@@ -9,7 +12,12 @@ constexpr const char* kPortInUse = "This port is already used, please change the
 constexpr const char* kSameAddress =
     "Please check that the IP and port number used for the firewall, custom proxy and server are not the same.";
 constexpr const char* kPortOutOfRange = "The server port must be a number from 1 to 65535.";
-
+constexpr const char* kFirewallPortOutOfRange = "The firewall port must be a number from 1 to 65535.";
+constexpr const char* kFirewallAddressInvalid =
+    "The firewall IP address must be four numbers from 0 to 255 separated by dots.";
+constexpr const char* kProxyPortOutOfRange = "The proxy port must be a number from 1 to 65535.";
+constexpr const char* kProxyAddressInvalid =
+    "The proxy IP address must be four numbers from 0 to 255 separated by dots.";
 
 }  // namespace
 
@@ -81,6 +89,16 @@ CMainDlgModel::ApplyCheck CMainDlgModel::CheckApply(const CSettings& settings) {
     if (customProxy && behindFirewall && firewallIp == privacy.mUserIP && firewallPort == privacy.mUserPort) {
         return {false, kSameAddress, true};
     }
-    if (listenerPort < 1 || listenerPort > 65535) return {false, kPortOutOfRange, false};
+    // Values the relay cannot use, or that would read back as another
+    // value, are refused; an unused firewall may keep port 0.
+    using valuechecks::IsAddress;
+    using valuechecks::IsPort;
+    if (!IsPort(listenerPort)) return {false, kPortOutOfRange, false, IDC_SERVER_PORT};
+    if (behindFirewall && !IsAddress(firewallIp)) return {false, kFirewallAddressInvalid, false, IDC_FIREWALL_IP};
+    if (firewallPort != 0 || behindFirewall) {
+        if (!IsPort(firewallPort)) return {false, kFirewallPortOutOfRange, false, IDC_FIREWALL_PORT};
+    }
+    if (customProxy && !IsAddress(privacy.mUserIP)) return {false, kProxyAddressInvalid, false, IDC_USER_IP};
+    if (!IsPort(privacy.mUserPort)) return {false, kProxyPortOutOfRange, false, IDC_USER_PORT};
     return {};
 }

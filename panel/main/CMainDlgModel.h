@@ -34,6 +34,7 @@ public:
         bool ok = true;
         std::string message;       // empty when ok
         bool appMessageBox = false; // the application's standard box (no caption)
+        int field = 0;              // the edit that holds the refused value, 0 for none
     };
 
     CMainDlgModel();

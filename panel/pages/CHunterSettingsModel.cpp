@@ -7,6 +7,8 @@
 #include "platform/MessageBox.h"
 #include "relay/engine/CBaseServer.h"
 #include "settings/CSettings.h"
+#include "settings/TextLimits.h"
+#include "settings/ValueChecks.h"
 
 namespace {
 constexpr int kMaxDepth = 5;
@@ -141,9 +143,21 @@ void CHunterSettingsModel::OnMinutesChanged(const std::string& text) {
     Section().SetAutoAnalyzeMins(static_cast<platform::DWORD>(minutes));
 }
 
-void CHunterSettingsModel::Ok() {
-    CHunterSettings& section = Section();
+std::optional<int> CHunterSettingsModel::Ok() {
     const State& s = m_State;
+    const std::pair<int, const char*> texts[] = {
+        {IDC_HS_URL_EDIT, "The URL must be one line of at most %u characters."},
+        {IDC_HS_LOCAL_EDIT, "The local file must be one line of at most %u characters."},
+    };
+    for (const auto& [edit, format] : texts) {
+        const std::string& text = edit == IDC_HS_URL_EDIT ? s.url : s.localUrl;
+        if (valuechecks::IsStorableLine(text, textlimits::kHunterUrl)) continue;
+        char message[96];
+        std::snprintf(message, sizeof message, format, textlimits::kHunterUrl - 1);
+        platform::MessageBox(platform::HWND(), message, "Kavelin", platform::MB_OK);
+        return edit;
+    }
+    CHunterSettings& section = Section();
     section.SetURL(s.url);
     section.SetLocalURL(s.localUrl);
     const int depth = AsciiToInt(s.depth);
@@ -156,6 +170,7 @@ void CHunterSettingsModel::Ok() {
     section.SetIsDepthEnabled(s.depthBox.checked ? 1 : 0);
     section.SetIsExcludeForignerServersEnabled(s.excludeForeignBox.checked ? 1 : 0);
     m_Apply(m_Working);
+    return std::nullopt;
 }
 
 void CHunterSettingsModel::Cancel() { Section() = m_Saved; }

@@ -5,6 +5,7 @@
 // to the engine.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,10 @@ public:
     void OnMinutesChanged(const std::string& text);
     // The file the open dialog chose goes into the local-file edit.
     void OnFileChosen(const std::string& path);
-    void Ok();
+    // Stores every control and hands the settings over; or, when a text
+    // cannot be stored as typed, says so and gives the edit that holds it,
+    // handing nothing over.
+    std::optional<int> Ok();
     void Cancel();
 
     static std::vector<PageTip> Tips();

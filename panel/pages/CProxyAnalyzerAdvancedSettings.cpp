@@ -187,7 +187,14 @@ void CProxyAnalyzerAdvancedSettings::ChooseFile(const std::string& path) {
 }
 
 void CProxyAnalyzerAdvancedSettings::OnOk() {
-    m_pModel->Ok();
+    if (const std::optional<int> refused = m_pModel->Ok()) {
+        // The dialog stays open on the text to mend.
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(*refused)); edit && edit->IsEnabled()) {
+            edit->SetFocus();
+            edit->SelectAll();
+        }
+        return;
+    }
     EndPopup(0);
 }
 

@@ -2,6 +2,8 @@
 
 #include "panel/main/CMainDlgModel.h"
 #include "panel/main/MainDlgIds.h"
+#include "panel/pages/GeneralPageIds.h"
+#include "panel/privacy/AdvancedPageIds.h"
 
 namespace {
 
@@ -109,12 +111,6 @@ TEST(MainDlgModelTest, ApplyRefusesAddressesThatMeetTheListener) {
         {"firewall elsewhere", [](CSettings& s) { UseFirewall(s, "127.0.0.2", 8082); }, true, "", false},
         {"custom proxy on the listener", [](CSettings& s) { UseCustomProxy(s, "127.0.0.1", 8082); }, false, same,
          false},
-        {"custom proxy address differs by case only",
-         [](CSettings& s) {
-             UseCustomProxy(s, "Proxy.example", 3128);
-             UseFirewall(s, "proxy.example", 3128);
-         },
-         true, "", false},
         {"firewall equals the custom proxy",
          [](CSettings& s) {
              UseCustomProxy(s, "10.0.0.5", 3128);
@@ -139,6 +135,81 @@ TEST(MainDlgModelTest, ApplyRefusesAddressesThatMeetTheListener) {
         EXPECT_EQ(check.ok, c.ok) << c.name;
         EXPECT_EQ(check.message, c.message) << c.name;
         EXPECT_EQ(check.appMessageBox, c.appBox) << c.name;
+    }
+}
+
+// What the General and privacy pages let through their edits (digits and
+// dots, any count of them) must be a port or an address before Apply
+// stores it: the relay cannot use anything else, and a read would show
+// another value.
+TEST(MainDlgModelTest, ApplyRefusesPortsAndAddressesThatCannotWork) {
+    const char* const listenerPort = "The server port must be a number from 1 to 65535.";
+    const char* const firewallPort = "The firewall port must be a number from 1 to 65535.";
+    const char* const firewallIp = "The firewall IP address must be four numbers from 0 to 255 separated by dots.";
+    const char* const proxyPort = "The proxy port must be a number from 1 to 65535.";
+    const char* const proxyIp = "The proxy IP address must be four numbers from 0 to 255 separated by dots.";
+    struct Case {
+        const char* name;
+        void (*adjust)(CSettings&);
+        const char* message;  // nullptr when Apply goes on
+        int field;
+    };
+    const Case cases[] = {
+        {"listener port from letters", [](CSettings& s) { s.getPrivacySettings()->mListenerPort = 0; }, listenerPort,
+         IDC_SERVER_PORT},
+        {"firewall in use", [](CSettings& s) { UseFirewall(s, "10.1.2.3", 3128); }, nullptr, 0},
+        {"firewall at the edges", [](CSettings& s) { UseFirewall(s, "0.0.0.255", 65535); }, nullptr, 0},
+        {"firewall port past 65535", [](CSettings& s) { UseFirewall(s, "10.1.2.3", 99999); }, firewallPort,
+         IDC_FIREWALL_PORT},
+        {"firewall port past 2^32 (saturated)", [](CSettings& s) { UseFirewall(s, "10.1.2.3", 2147483647); },
+         firewallPort, IDC_FIREWALL_PORT},
+        {"firewall port negative", [](CSettings& s) { UseFirewall(s, "10.1.2.3", 0xFFFFFFFFu); }, firewallPort,
+         IDC_FIREWALL_PORT},
+        {"firewall port empty", [](CSettings& s) { UseFirewall(s, "10.1.2.3", 0); }, firewallPort,
+         IDC_FIREWALL_PORT},
+        {"unused firewall keeps port 0", [](CSettings& s) { s.getGeneralSettings()->setFireWallPort(0); }, nullptr,
+         0},
+        {"unused firewall with a port past 65535",
+         [](CSettings& s) { s.getGeneralSettings()->setFireWallPort(70000); }, firewallPort, IDC_FIREWALL_PORT},
+        {"unused firewall with an odd address",
+         [](CSettings& s) { s.getGeneralSettings()->setFireWallIP("999.1"); }, nullptr, 0},
+        {"firewall address empty", [](CSettings& s) { UseFirewall(s, "", 3128); }, firewallIp, IDC_FIREWALL_IP},
+        {"firewall address past 255", [](CSettings& s) { UseFirewall(s, "999.999.999.999", 3128); }, firewallIp,
+         IDC_FIREWALL_IP},
+        {"firewall address of three numbers", [](CSettings& s) { UseFirewall(s, "10.1.2", 3128); }, firewallIp,
+         IDC_FIREWALL_IP},
+        {"firewall address of five numbers", [](CSettings& s) { UseFirewall(s, "10.1.2.3.4", 3128); }, firewallIp,
+         IDC_FIREWALL_IP},
+        {"firewall address with an empty number", [](CSettings& s) { UseFirewall(s, "10..2.3", 3128); }, firewallIp,
+         IDC_FIREWALL_IP},
+        {"firewall address ending in a dot", [](CSettings& s) { UseFirewall(s, "10.1.2.3.", 3128); }, firewallIp,
+         IDC_FIREWALL_IP},
+        {"firewall address with a leading zero", [](CSettings& s) { UseFirewall(s, "10.01.2.3", 3128); },
+         firewallIp, IDC_FIREWALL_IP},
+        {"firewall address with four digits", [](CSettings& s) { UseFirewall(s, "1000.1.2.3", 3128); }, firewallIp,
+         IDC_FIREWALL_IP},
+        {"firewall address with a blank", [](CSettings& s) { UseFirewall(s, "10.1.2.3 ", 3128); }, firewallIp,
+         IDC_FIREWALL_IP},
+        {"firewall address as a name", [](CSettings& s) { UseFirewall(s, "proxy.example", 3128); }, firewallIp,
+         IDC_FIREWALL_IP},
+        {"custom proxy", [](CSettings& s) { UseCustomProxy(s, "10.9.8.7", 8080); }, nullptr, 0},
+        {"custom proxy port 0", [](CSettings& s) { UseCustomProxy(s, "10.9.8.7", 0); }, proxyPort, IDC_USER_PORT},
+        {"custom proxy port past 65535", [](CSettings& s) { UseCustomProxy(s, "10.9.8.7", 70000); }, proxyPort,
+         IDC_USER_PORT},
+        {"unused proxy port past 65535", [](CSettings& s) { s.getPrivacySettings()->mUserPort = 70000; }, proxyPort,
+         IDC_USER_PORT},
+        {"custom proxy address past 255", [](CSettings& s) { UseCustomProxy(s, "256.1.1.1", 8080); }, proxyIp,
+         IDC_USER_IP},
+        {"custom proxy address empty", [](CSettings& s) { UseCustomProxy(s, "", 8080); }, proxyIp, IDC_USER_IP},
+        {"unused proxy address", [](CSettings& s) { s.getPrivacySettings()->mUserIP = "1.2"; }, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        CSettings settings = Listening();
+        c.adjust(settings);
+        const auto check = CMainDlgModel::CheckApply(settings);
+        EXPECT_EQ(check.ok, c.message == nullptr) << c.name;
+        EXPECT_EQ(check.message, c.message ? c.message : "") << c.name;
+        EXPECT_EQ(check.field, c.field) << c.name;
     }
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "support/MessageBoxRecorder.h"
 #include "support/TempRoot.h"
 #include "panel/pages/CHunterSettingsModel.h"
+#include "panel/pages/ProxyPageIds.h"
 #include "settings/CSettings.h"
 
 namespace {
@@ -142,7 +146,7 @@ TEST_F(HunterSettingsModelTest, OkStoresTheControlsAndHandsTheSettingsToTheEngin
     model.OnDepthBox(true);
     model.OnDepthChanged("3");
     model.OnExcludeForeignBox(false);
-    model.Ok();
+    EXPECT_EQ(model.Ok(), std::nullopt);
     EXPECT_EQ(applies_, 1);
     EXPECT_EQ(applied_.GetURL(), "http://list.example/");
     EXPECT_EQ(applied_.GetLocalURL(), "/home/u/proxies.txt");
@@ -150,6 +154,54 @@ TEST_F(HunterSettingsModelTest, OkStoresTheControlsAndHandsTheSettingsToTheEngin
     EXPECT_EQ(applied_.GetIsDepthEnabled(), 1u);
     EXPECT_EQ(applied_.GetIsDefault(), 0u);
     EXPECT_EQ(applied_.GetIsExcludeForignerServersEnabled(), 0u);
+}
+
+// A URL or file name that could not be stored as typed (too long to read
+// back, or a paste of several lines into the one-line edit) keeps the
+// dialog open with a message, and nothing goes to the engine: before, Ok
+// closed the dialog and the old text stayed stored without a word.
+TEST_F(HunterSettingsModelTest, OkRefusesATextThatCannotBeStoredAsTyped) {
+    const std::string longest = "http://list.example/" + std::string(235, 'a');
+    const std::string url = "The URL must be one line of at most 255 characters.";
+    const std::string file = "The local file must be one line of at most 255 characters.";
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string localUrl;
+        std::optional<int> refused;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"both fit", longest, "/home/u/" + std::string(247, 'p'), std::nullopt, ""},
+        {"non-ASCII text that fits", "http://\xD0\xBF\xD1\x80\xD0\xBE.example/\xF0\x9F\x98\x80", "/tmp/\xE4\xB8\xAD.txt",
+         std::nullopt, ""},
+        {"URL one byte too long", longest + "a", "", IDC_HS_URL_EDIT, url},
+        {"URL of 10000 characters", std::string(10000, 'u'), "", IDC_HS_URL_EDIT, url},
+        {"URL of two lines", "http://a.example/\nhttp://b.example/", "", IDC_HS_URL_EDIT, url},
+        {"URL with a tab", "http://a.example/\t", "", IDC_HS_URL_EDIT, url},
+        {"URL with a carriage return", "http://a.example/\r", "", IDC_HS_URL_EDIT, url},
+        {"file one byte too long", "", "/home/u/" + std::string(248, 'p'), IDC_HS_LOCAL_EDIT, file},
+        {"file of two lines", "", "/tmp/a\n/tmp/b", IDC_HS_LOCAL_EDIT, file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Section().SetIsDefault(0);
+        applies_ = 0;
+        kvtest::MessageBoxRecorder boxes;
+        CHunterSettingsModel model = Make();
+        model.OnUrlChanged(c.url);
+        model.OnLocalUrlChanged(c.localUrl);
+        EXPECT_EQ(model.Ok(), c.refused);
+        EXPECT_EQ(applies_, c.refused ? 0 : 1);
+        if (c.refused) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, c.message);
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_EQ(applied_.GetURL(), c.url);
+        }
+        model.Cancel();
+    }
 }
 
 }  // namespace

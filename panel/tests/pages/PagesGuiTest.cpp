@@ -529,6 +529,43 @@ TEST_F(PagesGuiTest, HunterSettingsRefuseADepthAboveFiveAndCancelRestores) {
     EXPECT_EQ(section.GetDepth(), 2u) << "Cancel put the section back";
 }
 
+// Several lines pasted into the one-line URL edit, or a URL too long to
+// read back: Ok says so and the dialog stays on screen with the URL edit
+// focused, instead of closing while the old URL stayed stored.
+TEST_F(PagesGuiTest, HunterSettingsOkKeepsTheDialogOpenOnAUrlThatCannotBeStored) {
+    CHunterSettings& section = *host_.GetSettings().getHunterSettings();
+    section.SetIsDefault(0);
+    section.SetSourceType(eUserURL);
+    section.SetURL("http://before.example/");
+    const std::string pastes[] = {"http://a.example/\nhttp://b.example/", "http://a.example/" + std::string(300, 'a')};
+    for (const std::string& paste : pastes) {
+        kvtest::MessageBoxRecorder boxes;
+        CProxyAnalyzerAdvancedSettings dialog(&host_);
+        ASSERT_TRUE(dialog.Create(IDD_HUNTER_SETTINGS, frame_, {}, wxDefaultSize, wxBORDER_NONE));
+        auto* url = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_HS_URL_EDIT));
+        ASSERT_NE(url, nullptr);
+        ASSERT_TRUE(url->IsEnabled());
+        // GTK's one-line entry keeps the line breaks of a paste.
+        url->SetValue(wxString::FromUTF8(paste));
+        ASSERT_EQ(url->GetValue().utf8_string(), paste);
+        bool shownAfterOk = false;
+        wxWindow* focusAfterOk = nullptr;
+        dialog.CallAfter([&] {
+            dialog.OnOk();
+            kvtest::PumpUi(50ms);
+            shownAfterOk = dialog.IsShownOnScreen();
+            focusAfterOk = wxWindow::FindFocus();
+            dialog.OnCancel();
+        });
+        dialog.ShowModal();
+        EXPECT_TRUE(shownAfterOk) << paste.size();
+        EXPECT_EQ(focusAfterOk, url);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "The URL must be one line of at most 255 characters.");
+        EXPECT_EQ(section.GetURL(), "http://before.example/");
+    }
+}
+
 // A local list file whose name is not UTF-8 shows readably in its field
 // (it showed empty) and is kept as the file system names it.
 TEST_F(PagesGuiTest, HunterSettingsShowAndKeepALocalFileWhoseNameIsNotUtf8) {
