@@ -11,6 +11,7 @@
 #include "relay/engine/CProxyServer.h"
 #include "relay/engine/EngineMessages.h"
 #include "relay/pool/CProxy.h"
+#include "relay/upstream/OwnListener.h"
 
 namespace {
 
@@ -143,6 +144,9 @@ int CCommonBase::ConnectToServer(const char* host, int port, bool tunnel, eReque
     try {
         // A destination that cannot be reached costs no connection at all.
         if (!host || std::strcmp(host, "0.0.0.0") == 0 || port < 1 || port > 65535) return 0;
+        // A proxy on this machine (a firewall, a chain hop) would bring a
+        // request for the relay's own listener back in, again and again.
+        if (IsOwnListener(CProxyAttrib::ConvertIP(host), port)) return 0;
         if (WantsChain()) {
             bool chained = false;
             for (int attempt = 0; attempt < 2 && !chained; ++attempt) {
