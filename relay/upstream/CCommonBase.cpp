@@ -131,7 +131,7 @@ int CCommonBase::ExConnectToServer() {
     platform::DWORD address = m_DestinationAddress;
     // Names are resolved here, off the proxy-server thread; proxies are only
     // ever given the address. An unknown name stays 0.0.0.0.
-    if (address == 0 && !m_HostName.empty()) address = CProxyAttrib::ConvertIP(m_HostName.c_str());
+    if (address == 0 && !m_HostName.empty()) address = LookUpFirst(m_HostName.c_str());
     CheckIsKilled();
     return ConnectToServer(CProxyAttrib::ConvertIP(address).c_str(), GetDestinationPort(), m_bTunnel,
                            m_RequestType);
@@ -146,7 +146,7 @@ int CCommonBase::ConnectToServer(const char* host, int port, bool tunnel, eReque
         if (!host || std::strcmp(host, "0.0.0.0") == 0 || port < 1 || port > 65535) return 0;
         // A proxy on this machine (a firewall, a chain hop) would bring a
         // request for the relay's own listener back in, again and again.
-        if (IsOwnListener(CProxyAttrib::ConvertIP(host), port)) return 0;
+        if (IsOwnListener(LookUpFirst(host), port)) return 0;
         if (WantsChain()) {
             bool chained = false;
             for (int attempt = 0; attempt < 2 && !chained; ++attempt) {
