@@ -182,6 +182,12 @@ private:
     bool SendAll(platform::SOCKET& s, const std::string& bytes);
     // LookUp's first address; 0 when there is none.
     platform::DWORD LookUpFirst(const char* name);
+    // The addresses the direct road tries for destination, in order: every
+    // address its name has (a few at most), or its own.
+    std::vector<std::string> DestinationAddresses(CProxy& destination) const;
+    // The direct road to one address of the destination. nextMayWork: the
+    // failure was the address's, not the firewall's.
+    platform::SOCKET ConnectToAddress(CProxy& destination, bool tunnel, bool& nextMayWork);
     // Drives a handshake parser over s; replies at most maxRead bytes a
     // read, each whole reply within the send/receive time-out.
     eConnectionStatus Drive(platform::SOCKET& s, CUpstreamHandshake& handshake, int maxRead,
@@ -213,6 +219,8 @@ private:
     // Worker-side state, written only while a setup runs.
     CChainSettings m_ChainSettings;
     std::string m_UpstreamSurplus;
+    // Every address of the destination's name, when it was looked up.
+    std::vector<platform::DWORD> m_DestinationAddresses;
     bool m_bRefusedItself = false;
     bool m_bAbsoluteForm = false;
     platform::DWORD m_OwnerThreadId = 0;

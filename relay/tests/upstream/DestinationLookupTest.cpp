@@ -1,5 +1,7 @@
-// How the chain-setup worker looks a destination's name up: a lookup that
-// hangs does not hold the worker past a stop or a kill.
+// How the chain-setup worker looks a destination's name up and uses what it
+// gets: a lookup that hangs does not hold the worker past a stop or a kill,
+// and a name with several addresses is reached at the next one when the
+// first cannot be, directly or through a firewall proxy.
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,6 +15,7 @@
 
 #include "platform/Sockets.h"
 #include "rig/FakeUpstream.h"
+#include "rig/LoopbackRig.h"
 #include "upstream/UpstreamFixture.h"
 
 namespace upstreamtest {
@@ -92,6 +95,49 @@ TEST_P(HangingLookupTest, EndsTheSetupAtOnceWhileTheLookupStillHangs) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, HangingLookupTest,
                          testing::Values(EndCase{"Kill", true}, EndCase{"EngineStop", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The road to the destination; 0: direct, else a firewall of that type.
+struct RoadCase {
+    const char* name;
+    int firewallType;
+};
+
+class SeveralAddressesTest : public DestinationLookupTest, public testing::WithParamInterface<RoadCase> {
+protected:
+    // Configures the road; the firewall peer, if any, stays with the rig.
+    void UseRoad() {
+        const int type = GetParam().firewallType;
+        if (type == 0) return;
+        const bool socks = type == PROXY_TYPE_SOCKS4 || type == PROXY_TYPE_SOCKS5;
+        const kvtest::Peer& firewall = socks ? rig_.StartDante() : rig_.StartTinyproxy();
+        Configure({.firewall = LoopbackProxy(firewall.port(), static_cast<eProxyType>(type))});
+    }
+    kvtest::LoopbackRig rig_;
+};
+
+TEST_P(SeveralAddressesTest, TheNextAddressIsTriedWhenTheFirstRefuses) {
+    // Nothing listens on 127.0.0.2 (the destination has 127.0.0.1 only).
+    platform::SetHostResolver([](const std::string& name, std::vector<std::uint32_t>& addresses) {
+        if (name != "several.test") return platform::WSAHOST_NOT_FOUND;
+        addresses = {htonl(INADDR_LOOPBACK + 1), htonl(INADDR_LOOPBACK)};
+        return 0;
+    });
+    UseRoad();
+    FakeUpstream destination(FakeScript().Echo());
+    auto connection = NewConnection(destination.port(), true, REQUEST_SOCKS5);
+    connection->SetDestinationAddress(0);
+    connection->SetDestinationHost("several.test");
+    ASSERT_TRUE(RunSetup(*connection));
+    ASSERT_EQ(connection->outcomes, std::vector<bool>{true});
+    ASSERT_TRUE(SendAll(connection->upstream, "ping"));
+    EXPECT_EQ(ReadCount(connection->upstream, 4), "ping");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SeveralAddressesTest,
+                         testing::Values(RoadCase{"Direct", 0}, RoadCase{"Socks4Firewall", PROXY_TYPE_SOCKS4},
+                                         RoadCase{"Socks5Firewall", PROXY_TYPE_SOCKS5},
+                                         RoadCase{"HttpsFirewall", PROXY_TYPE_HTTPS}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
