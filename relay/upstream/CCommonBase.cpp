@@ -1,5 +1,6 @@
 #include "relay/upstream/CCommonBase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "relay/engine/CProxyServer.h"
 #include "relay/engine/EngineMessages.h"
 #include "relay/pool/CProxy.h"
+#include "relay/upstream/OwnListener.h"
 
 namespace {
 
@@ -128,12 +130,22 @@ int CCommonBase::ExConnectToServer() {
     m_ChainSettings = CBaseServer::GetChainSettings();
     if (m_bHostNameRefused) return 0;
     platform::DWORD address = m_DestinationAddress;
+    m_DestinationAddresses.clear();
     // Names are resolved here, off the proxy-server thread; proxies are only
     // ever given the address. An unknown name stays 0.0.0.0.
-    if (address == 0 && !m_HostName.empty()) address = CProxyAttrib::ConvertIP(m_HostName.c_str());
+    if (address == 0 && !m_HostName.empty()) {
+        m_DestinationAddresses = LookUp(m_HostName.c_str());
+        if (!m_DestinationAddresses.empty()) address = m_DestinationAddresses.front();
+    }
+    // A name with the relay's own address among others leads back in too,
+    // on the next address, or through a proxy that looks the name up itself.
+    const int port = GetDestinationPort();
+    if (std::any_of(m_DestinationAddresses.begin(), m_DestinationAddresses.end(),
+                    [port](platform::DWORD a) { return IsOwnListener(a, port); })) {
+        return 0;
+    }
     CheckIsKilled();
-    return ConnectToServer(CProxyAttrib::ConvertIP(address).c_str(), GetDestinationPort(), m_bTunnel,
-                           m_RequestType);
+    return ConnectToServer(CProxyAttrib::ConvertIP(address).c_str(), port, m_bTunnel, m_RequestType);
 }
 
 bool CCommonBase::WantsChain() { return m_ChainSettings.getChainLength() != 0; }
@@ -143,6 +155,9 @@ int CCommonBase::ConnectToServer(const char* host, int port, bool tunnel, eReque
     try {
         // A destination that cannot be reached costs no connection at all.
         if (!host || std::strcmp(host, "0.0.0.0") == 0 || port < 1 || port > 65535) return 0;
+        // A proxy on this machine (a firewall, a chain hop) would bring a
+        // request for the relay's own listener back in, again and again.
+        if (IsOwnListener(LookUpFirst(host), port)) return 0;
         if (WantsChain()) {
             bool chained = false;
             for (int attempt = 0; attempt < 2 && !chained; ++attempt) {

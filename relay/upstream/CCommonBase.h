@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Event.h"
 #include "platform/SocketHandle.h"
@@ -124,8 +125,14 @@ public:
     // not the one it was asked for.
     bool ProxyRefusedItself() const { return m_bRefusedItself; }
 
-    // A bounded non-blocking connect; s is -1 after a failure.
+    // A bounded non-blocking connect; s is -1 after a failure. A name is
+    // looked up first (LookUp).
     bool Connect(platform::SOCKET& s, const char* address, int port);
+    // The IPv4 addresses (network order) of a dotted address or a host
+    // name; none when it is unknown. The system resolver runs on a thread
+    // of its own, so that the stop and kill events end the wait at once (a
+    // thrown false) however long it takes; its late answer goes unseen.
+    std::vector<platform::DWORD> LookUp(const char* name);
     // Shuts the socket down both ways and closes it; s becomes -1.
     static void Abort(platform::SOCKET& s);
     // One receive within timeOut ms; the byte count or -1.
@@ -173,6 +180,14 @@ private:
     bool WantsChain();
     // Sends all of bytes within the send/receive time-out.
     bool SendAll(platform::SOCKET& s, const std::string& bytes);
+    // LookUp's first address; 0 when there is none.
+    platform::DWORD LookUpFirst(const char* name);
+    // The addresses the direct road tries for destination, in order: every
+    // address its name has (a few at most), or its own.
+    std::vector<std::string> DestinationAddresses(CProxy& destination) const;
+    // The direct road to one address of the destination. nextMayWork: the
+    // failure was the address's, not the firewall's.
+    platform::SOCKET ConnectToAddress(CProxy& destination, bool tunnel, bool& nextMayWork);
     // Drives a handshake parser over s; replies at most maxRead bytes a
     // read, each whole reply within the send/receive time-out.
     eConnectionStatus Drive(platform::SOCKET& s, CUpstreamHandshake& handshake, int maxRead,
@@ -204,6 +219,8 @@ private:
     // Worker-side state, written only while a setup runs.
     CChainSettings m_ChainSettings;
     std::string m_UpstreamSurplus;
+    // Every address of the destination's name, when it was looked up.
+    std::vector<platform::DWORD> m_DestinationAddresses;
     bool m_bRefusedItself = false;
     bool m_bAbsoluteForm = false;
     platform::DWORD m_OwnerThreadId = 0;

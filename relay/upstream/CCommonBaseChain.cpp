@@ -3,6 +3,8 @@
 // the chain log and balloons that report it.
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/AsciiText.h"
 #include "platform/Sockets.h"
@@ -15,6 +17,10 @@ namespace {
 
 constexpr unsigned kFailedToConnect = 1009;       // "Failed To Connect To The Desired Server."
 constexpr unsigned kConnectedDirectly = 1012;     // "Couldn't Connect Though Chain, Connected Directly."
+
+// Addresses of one name the direct road tries at most: each that does not
+// answer costs a connection time-out.
+constexpr std::size_t kMaxDestinationAddresses = 4;
 
 bool Connected(platform::SOCKET s) { return s != platform::INVALID_SOCKET && s != 0; }
 
@@ -53,10 +59,36 @@ platform::SOCKET CCommonBase::SConnect(platform::SOCKET& s, const char* host, in
     return s;
 }
 
+std::vector<std::string> CCommonBase::DestinationAddresses(CProxy& destination) const {
+    const std::string own = destination.getIP();
+    if (m_DestinationAddresses.empty() || CProxyAttrib::ConvertIP(m_DestinationAddresses.front()) != own) {
+        return {own};
+    }
+    std::vector<std::string> addresses;
+    for (const platform::DWORD address : m_DestinationAddresses) {
+        if (addresses.size() == kMaxDestinationAddresses) break;
+        addresses.push_back(CProxyAttrib::ConvertIP(address));
+    }
+    return addresses;
+}
+
 platform::SOCKET CCommonBase::ConnectToHost(CProxy& destination, bool tunnel) {
+    // A name with several addresses is reached at the next one when one
+    // cannot be, as browsers do.
+    platform::SOCKET s = platform::INVALID_SOCKET;
+    for (const std::string& address : DestinationAddresses(destination)) {
+        CProxy one(address.c_str(), destination.getPort(), PROXY_TYPE_UNKNOWN);
+        bool nextMayWork = false;
+        s = ConnectToAddress(one, tunnel, nextMayWork);
+        if (Connected(s) || !nextMayWork) break;
+    }
+    return s;
+}
+
+platform::SOCKET CCommonBase::ConnectToAddress(CProxy& destination, bool tunnel, bool& nextMayWork) {
     platform::SOCKET s = platform::INVALID_SOCKET;
     if (!m_ChainSettings.IsBehindFireWall()) {
-        Connect(s, destination.getIP(), destination.getPort());
+        nextMayWork = !Connect(s, destination.getIP(), destination.getPort());
         return s;
     }
     CProxy& firewall = m_ChainSettings.getFireWallProxy();
@@ -66,7 +98,12 @@ platform::SOCKET CCommonBase::ConnectToHost(CProxy& destination, bool tunnel) {
     // A plain HTTP proxy carries a tunnel only once asked with CONNECT.
     const int type = firewall.getType() == PROXY_TYPE_HTTP && tunnel ? PROXY_TYPE_HTTPS : PROXY_TYPE_UNKNOWN;
     try {
-        if (ConnectFromTo(firewall, destination, s, type) != CONNECTION_CONNECTED) Abort(s);
+        const eConnectionStatus result = ConnectFromTo(firewall, destination, s, type);
+        if (result != CONNECTION_CONNECTED) {
+            Abort(s);
+            // The firewall works but could not reach this address.
+            nextMayWork = result == CONNECTION_REFUSED && !ProxyRefusedItself();
+        }
     } catch (bool) {
         Abort(s);
         throw;

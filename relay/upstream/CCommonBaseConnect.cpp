@@ -2,10 +2,14 @@
 // receive, the client handshakes over them, one hop, and the proxy tests.
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Sockets.h"
+#include "platform/Thread.h"
 #include "platform/Time.h"
 #include "platform/Wait.h"
 #include "relay/engine/CProxyServer.h"
@@ -58,7 +62,7 @@ bool CCommonBase::WaitFor(platform::SOCKET& s, bool write, platform::DWORD ms) {
 bool CCommonBase::Connect(platform::SOCKET& s, const char* address, int port) {
     Abort(s);
     CheckIsKilled();
-    const platform::DWORD ip = address ? CProxyAttrib::ConvertIP(address) : 0;
+    const platform::DWORD ip = LookUpFirst(address);
     // 0.0.0.0 would reach this host itself, the listener the relay itself.
     if (ip == 0 || ip == platform::INADDR_NONE_VALUE || !ValidPort(port) || IsOwnListener(ip, port)) return false;
 
@@ -97,6 +101,41 @@ bool CCommonBase::Connect(platform::SOCKET& s, const char* address, int port) {
         return false;
     }
     return true;
+}
+
+std::vector<platform::DWORD> CCommonBase::LookUp(const char* name) {
+    if (!name || !*name) return {};
+    if (const platform::DWORD dotted = platform::inet_addr(name); dotted != platform::INADDR_NONE_VALUE) {
+        return {dotted};
+    }
+    struct Answer {
+        std::mutex mutex;
+        int error = platform::WSAHOST_NOT_FOUND;
+        std::vector<std::uint32_t> addresses;
+    };
+    auto answer = std::make_shared<Answer>();
+    const platform::Thread lookup = platform::Thread::StartWorker([answer, host = std::string(name)] {
+        std::vector<std::uint32_t> found;
+        const int error = platform::ResolveHost(host, found);
+        std::lock_guard lock(answer->mutex);
+        answer->error = error;
+        answer->addresses = std::move(found);
+        return platform::DWORD{0};
+    });
+    if (!lookup.IsValid()) return {};
+    const platform::DWORD woke =
+        platform::WaitForMultipleObjects({platform::WaitHandle(CProxyServer::mStopEvent),
+                                          platform::WaitHandle(m_KillEvent), platform::WaitHandle(lookup)},
+                                         false, platform::INFINITE);
+    if (woke != platform::WAIT_OBJECT_0 + 2) throw false;
+    std::lock_guard lock(answer->mutex);
+    if (answer->error != 0) return {};
+    return {answer->addresses.begin(), answer->addresses.end()};
+}
+
+platform::DWORD CCommonBase::LookUpFirst(const char* name) {
+    const std::vector<platform::DWORD> addresses = LookUp(name);
+    return addresses.empty() ? 0 : addresses.front();
 }
 
 int CCommonBase::TimeOutRecv(platform::SOCKET& s, char* buffer, int length, platform::DWORD timeOut,
@@ -211,10 +250,10 @@ eConnectionStatus CCommonBase::ConnectFromTo(CProxy& first, CProxy& second, plat
         result = ConnectHTTPT(s, second.getIP(), second.getPort(), responseTime);
         break;
     case PROXY_TYPE_SOCKS4:
-        result = ConnectSOCKS4(s, CProxyAttrib::ConvertIP(second.getIP()), second.getPort(), responseTime);
+        result = ConnectSOCKS4(s, LookUpFirst(second.getIP()), second.getPort(), responseTime);
         break;
     case PROXY_TYPE_SOCKS5:
-        result = ConnectSOCKS5(s, CProxyAttrib::ConvertIP(second.getIP()), second.getPort(), responseTime);
+        result = ConnectSOCKS5(s, LookUpFirst(second.getIP()), second.getPort(), responseTime);
         break;
     default:
         return CONNECTION_CONNECTED;
