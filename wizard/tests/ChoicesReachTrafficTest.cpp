@@ -1,18 +1,24 @@
-// What the filtration and protection pages store reaches the relay's filter:
+// What the proxy, filtration and protection pages store reaches the relay:
 // each box checked alone, over each protection level the settings may hold
-// (and over filtration switched off from the toolbar), changes what the
-// origin receives or what the client gets, as the box says.
+// (and over filtration or privacy switched off from the toolbar), changes
+// the route or what the origin receives or what the client gets, as the box
+// says.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "relay/pool/CChainSettings.h"
+#include "relay/pool/IPoolHost.h"
 #include "relay/filter/CFiltrationManager.h"
 #include "settings/CSettings.h"
 #include "support/TempRoot.h"
+#include "wizard/CWizAdvProxyModel.h"
 #include "wizard/CWizFiltrationModel.h"
 #include "wizard/CWizProtectionModel.h"
+#include "wizard/CWizProxyModel.h"
 #include "wizard/DialogIds.h"
 
 namespace wizard {
@@ -89,6 +95,32 @@ struct Start {
     std::function<void(CSettings&)> prepare;
 };
 
+// The engine's privacy settings as the chain settings read them.
+class PrivacyHost final : public IPoolHost {
+public:
+    CPrivacySettings privacy;
+    CPrivacySettings GetPrivacySettings() override { return privacy; }
+    bool GetMixChain() override { return true; }
+    bool GetUsePrivateProxies() override { return privacy.mUsePrivateProxies != 0; }
+    bool IsShuttingDown() override { return false; }
+    bool IsHunterRunning() override { return false; }
+    void StartHunterWithAnalysis() override {}
+    bool PostAddProxy(std::unique_ptr<CProxy>) override { return false; }
+    void SetListenerType(eProxyType) override {}
+};
+
+// How many proxies the relay puts before the origin with these settings.
+int Hops(CSettings settings) {
+    PrivacyHost host;
+    host.privacy = *settings.getPrivacySettings();
+    SetPoolHost(&host);
+    CChainSettings chain;
+    chain = settings;
+    const int hops = chain.getChainLength();
+    SetPoolHost(nullptr);
+    return hops;
+}
+
 const Start kStarts[] = {
     {"Maximum", [](CSettings& s) { s.SetToMaximumProtection(); }},
     {"Default", [](CSettings& s) { s.SetToMediumProtection(); }},
@@ -98,6 +130,11 @@ const Start kStarts[] = {
          s.SetToMediumProtection();
          s.getFiltrationSettings()->mInFiltration.setEnable(false);
          s.getFiltrationSettings()->mOutFiltration.SetEnable(0);
+     }},
+    {"privacy switched off",
+     [](CSettings& s) {
+         s.SetToMediumProtection();
+         s.getPrivacySettings()->mEnableIPShielding = 0;
      }},
 };
 
@@ -119,6 +156,32 @@ TEST_F(ChoicesReachTrafficTest, EachBoxCheckedAloneChangesTheTrafficAsItSays) {
             protection.Store(s);
 
             EXPECT_TRUE(box.takesEffect(Relay(s, box.request)));
+        }
+    }
+}
+
+// "Connect through proxy chain" on the proxy page, and the chain box of its
+// advanced dialog, send the traffic through proxies whatever the privacy
+// switch was; left clear, they leave the route as it was.
+TEST_F(ChoicesReachTrafficTest, ChainChosenInTheWizardRoutesThroughProxies) {
+    for (const Start& start : kStarts) {
+        for (const bool chain : {true, false}) {
+            SCOPED_TRACE(std::string(chain ? "chain" : "no chain") + " over " + start.name);
+            CSettings before;
+            start.prepare(before);
+            const bool shielded = before.getPrivacySettings()->mEnableIPShielding != 0;
+
+            CSettings page = before;
+            CWizProxyModel proxy;
+            proxy.Load(page);
+            proxy.SetChainBox(chain);
+            ASSERT_TRUE(proxy.Store(page, std::to_string(proxy.Port())));
+            EXPECT_EQ(Hops(page) > 0, chain || shielded);
+
+            CSettings dialog = before;
+            CWizAdvProxyModel advanced(dialog, chain ? 1 : 0);
+            ASSERT_TRUE(advanced.Ok(dialog, "2", "10").has_value());
+            EXPECT_EQ(Hops(dialog) > 0, chain || shielded);
         }
     }
 }
