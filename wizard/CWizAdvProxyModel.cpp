@@ -22,7 +22,7 @@ std::optional<int> CWizAdvProxyModel::Ok(CSettings& s, const std::string& length
     CPrivacySettings& privacy = *s.getPrivacySettings();
     privacy.mChainLength = chainLength_;
     privacy.mChainTimer = chainTimer_;
-    privacy.mEnableProxyChain = static_cast<platform::DWORD>(chainFlag_);
+    CWizProxyModel::StoreChainFlag(privacy, chainFlag_);
     s.SetRegistry();
     return chainFlag_;
 }

@@ -43,7 +43,8 @@ constexpr std::array kBoxes{
 
 }  // namespace
 
-CWizFiltrationModel::CWizFiltrationModel() : CWizBoxPageModel(kBoxes) {
+CWizFiltrationModel::CWizFiltrationModel()
+    : CWizBoxPageModel(kBoxes, [](CSettings& s) { In(s).setEnable(true); }) {
     for (const SBoxRow& row : kBoxes) Boxes().SetChecked(row.box, true);
 }
 

@@ -30,6 +30,6 @@ constexpr std::array kBoxes{
 
 }  // namespace
 
-CWizProtectionModel::CWizProtectionModel() : CWizBoxPageModel(kBoxes) {}
+CWizProtectionModel::CWizProtectionModel() : CWizBoxPageModel(kBoxes, [](CSettings& s) { Out(s).SetEnable(1); }) {}
 
 }  // namespace wizard

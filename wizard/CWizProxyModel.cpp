@@ -19,9 +19,14 @@ void CWizProxyModel::Load(const CSettings& s) { port_ = s.getPrivacySettings()->
 bool CWizProxyModel::Store(CSettings& s, const std::string& portText) {
     const bool taken = ReadInteger(portText, port_, kMinPort, kMaxPort);
     CPrivacySettings& privacy = *s.getPrivacySettings();
-    privacy.mEnableProxyChain = chainFlag_ != 0 ? 1 : 0;
+    StoreChainFlag(privacy, chainFlag_);
     privacy.mListenerPort = port_;
     return taken;
+}
+
+void CWizProxyModel::StoreChainFlag(CPrivacySettings& privacy, int chainFlag) {
+    privacy.mEnableProxyChain = chainFlag != 0 ? 1 : 0;
+    if (chainFlag != 0) privacy.mEnableIPShielding = 1;
 }
 
 void CWizProxyModel::SetChainBox(bool checked) {

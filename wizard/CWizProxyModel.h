@@ -38,6 +38,11 @@ public:
     // What the advanced dialog gave back on OK.
     void TakeChainFlag(int chainFlag);
 
+    // The chain flag into the privacy section. A chain also switches IP
+    // shielding on: the relay connects directly while shielding is off, so
+    // a chain chosen after privacy was switched off would never be used.
+    static void StoreChainFlag(CPrivacySettings& privacy, int chainFlag);
+
     int ChainFlag() const { return chainFlag_; }
     bool ChainBox() const { return chainBox_; }
     bool SingleProxy() const { return singleProxy_; }

@@ -114,11 +114,15 @@ void CKVDeskHost::RevokeClassObjects() {
     m_bClassObjectsRegistered = false;
 }
 
+// What comes this way (a filtration or privacy switch from the toolbar or the
+// automation object, the integration boxes) is an ordinary change: the level
+// turns Custom, as when the same box changes on its page. The kind recorded
+// before could be a preset's, which kept the preset's name over other settings.
 void CKVDeskHost::ApplySettings() {
     GetEngine().ApplySettings(GetSettings());
-    if (m_pMainDlg) {
-        m_pMainDlg->SetModified(true, m_pMainDlg->Model().ChangeKind());
-        m_pMainDlg->Apply();
+    if (CMainDlg* main = GetMainWnd()) {
+        main->SetModified(true, 0);
+        main->Apply();
     }
 }
 

@@ -31,8 +31,11 @@ CMainDlgModel::CMainDlgModel()
       }} {}
 
 void CMainDlgModel::SetModified(bool modified, int kind) {
+    // A setting no preset touches (kind 5) does not hide a change still
+    // waiting for Apply: filters changed and then the port kept the preset's
+    // name over filters that were no longer the preset's.
+    if (modified && !(kind == kKeepsLevel && m_bModified)) m_nChangeKind = kind;
     m_bModified = modified;
-    if (modified) m_nChangeKind = kind;
 }
 
 unsigned CMainDlgModel::ApplyImage() const { return m_bModified ? IDR_APPLY_MODIFIED : IDR_APPLY; }

@@ -39,7 +39,11 @@ public:
 
     CMainDlgModel();
 
-    // Stores the flag; a true flag records the kind.
+    // The kind of a change to a setting that no preset touches.
+    static constexpr int kKeepsLevel = 5;
+
+    // Stores the flag; a true flag records the kind, except that a
+    // kKeepsLevel change keeps the kind of a change not yet applied.
     void SetModified(bool modified, int kind);
     bool IsModified() const { return m_bModified; }
     // -1 until the first SetModified(true, kind).

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "panel/main/CMainDlgModel.h"
 #include "panel/main/MainDlgIds.h"
 #include "panel/pages/GeneralPageIds.h"
@@ -24,6 +27,30 @@ TEST(MainDlgModelTest, ChangeKindStartsUnsetAndIsRecordedOnlyWithAChange) {
 
     model.SetModified(true, 0);
     EXPECT_TRUE(model.ApplySetsCustomLevel());
+}
+
+// Apply names the level by the changes made since the last Apply: an
+// ordinary change makes it Custom, a preset names its level, and a setting
+// that no preset touches (kind 5) keeps whichever of those came before it.
+TEST(MainDlgModelTest, ChangesSinceTheLastApplyDecideWhetherTheLevelBecomesCustom) {
+    struct Row {
+        std::vector<int> kinds;
+        bool custom;
+    };
+    const Row rows[] = {
+        {{0}, true},       {{5}, false},       {{0, 5}, true},    {{5, 0}, true},    {{2, 5}, false},
+        {{2, 0}, true},    {{0, 2}, false},    {{0, 5, 5}, true}, {{0, 3, 5}, false}, {{4, 5}, false},
+        {{1, 0, 5}, true},
+    };
+    for (const Row& row : rows) {
+        CMainDlgModel model;
+        model.SetModified(true, 1);
+        model.SetModified(false, 0);
+        for (const int kind : row.kinds) model.SetModified(true, kind);
+        std::string trace;
+        for (const int kind : row.kinds) trace += std::to_string(kind) + " ";
+        EXPECT_EQ(model.ApplySetsCustomLevel(), row.custom) << trace;
+    }
 }
 
 TEST(MainDlgModelTest, TabsShowTheirSelectedPictureOnlyWhenCurrent) {

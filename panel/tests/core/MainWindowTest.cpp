@@ -11,6 +11,7 @@
 #include "RealInput.h"
 #include "ScreenCheck.h"
 #include "controls/CToolTipCtrlEx.h"
+#include "panel/automation/CFilterSwitch.h"
 #include "panel/main/CMainDlg.h"
 #include "panel/main/MainDlgIds.h"
 #include "panel/tray/CSystemTray.h"
@@ -108,6 +109,62 @@ TEST_F(MainWindowTest, EngineNoticesReachTheGeneralPageUntilShutdown) {
     Post(WM_RELAY_SERVER_STOPPED);
     kvtest::PumpUi(50ms);
     EXPECT_EQ(counts.stopped, 1) << "nothing is updated while the engine shuts down";
+}
+
+// A preset chosen and applied, then a filtration or privacy switch from the
+// toolbar or the automation object: the settings no longer are the preset's,
+// so the level the pages show and the engine keeps becomes Custom, as when
+// the same box changes on its page.
+TEST_F(MainWindowTest, SwitchFromOutsideAfterAnAppliedPresetMakesTheLevelCustom) {
+    struct Row {
+        const char* name;
+        bool (CFilterSwitch::*operation)();
+    };
+    const Row switches[] = {
+        {"StartOutFilter", &CFilterSwitch::StartOutFilter}, {"StopOutFilter", &CFilterSwitch::StopOutFilter},
+        {"StartInFilter", &CFilterSwitch::StartInFilter},   {"StopInFilter", &CFilterSwitch::StopInFilter},
+        {"StartPrivacy", &CFilterSwitch::StartPrivacy},     {"StopPrivacy", &CFilterSwitch::StopPrivacy},
+    };
+    const std::pair<platform::DWORD, void (CSettings::*)()> presets[] = {
+        {1, &CSettings::SetToMaximumProtection},
+        {2, &CSettings::SetToMediumProtection},
+        {3, &CSettings::SetToMinimumProtection},
+    };
+    host_.engine().live = true;
+    for (const auto& [level, preset] : presets) {
+        for (const Row& row : switches) {
+            SCOPED_TRACE(std::string(row.name) + " at level " + std::to_string(level));
+            CSettings& working = host_.GetSettings();
+            working.getGeneralSettings()->setProtectionLevel(level);
+            (working.*preset)();
+            dialog_->SetModified(true, static_cast<int>(level));
+            dialog_->Apply();
+            ASSERT_EQ(host_.engine().settings.getGeneralSettings()->getProtectionLevel(), level);
+
+            (host_.GetFilterSwitch().*row.operation)();
+
+            EXPECT_FALSE(dialog_->IsModified());
+            EXPECT_EQ(working.getGeneralSettings()->getProtectionLevel(), 4u);
+            EXPECT_EQ(host_.engine().settings.getGeneralSettings()->getProtectionLevel(), 4u)
+                << "the engine keeps and writes the custom level";
+        }
+    }
+}
+
+TEST_F(MainWindowTest, SwitchFromOutsideAfterAnAppliedPresetSelectsCustomOnTheOpenGeneralPage) {
+    PageCounts counts;
+    FakePages pages({IDD_GENERAL_PAGE}, counts);
+    Click(IDC_TAB_GENERAL);
+    host_.engine().live = true;
+    host_.GetSettings().getGeneralSettings()->setProtectionLevel(2);
+    host_.GetSettings().SetToMediumProtection();
+    dialog_->SetModified(true, 2);
+    dialog_->Apply();
+    ASSERT_EQ(counts.custom, 0);
+
+    host_.GetFilterSwitch().StopInFilter();
+
+    EXPECT_EQ(counts.custom, 1);
 }
 
 // The engine posts a balloon notice for every connection it relays; the

@@ -1,5 +1,7 @@
 #include "RecordingEngine.h"
 
+#include "relay/engine/CProxyServer.h"
+
 namespace coretest {
 
 bool RecordingEngine::InitEngine() {
@@ -87,6 +89,13 @@ void RecordingEngine::WaitForUtilThread() {
 void RecordingEngine::ExitEngine() {
     Note("ExitEngine");
     if (passThrough_) CEngineControl::ExitEngine();
+}
+
+CProxyServer* RecordingEngine::ProxyServer() const {
+    if (passThrough_) return CEngineControl::ProxyServer();
+    if (!live) return nullptr;
+    if (!server_) server_ = std::make_shared<CProxyServer>();
+    return server_.get();
 }
 
 CSettings RecordingEngine::EngineSettings() const {

@@ -2,6 +2,7 @@
 // An engine control that records each step the host takes, in order; with
 // passThrough it also drives the real engine.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
     // What EngineSettings and BallonText answer without a real engine.
     CSettings settings;
     std::string ballonText;
+    // Answers a proxy-server object, as a running engine does, so that the
+    // filter switch acts.
+    bool live = false;
 
     bool InitEngine() override;
     bool CreateServerThread() override;
@@ -37,6 +41,7 @@ public:
     void WaitForServerThread() override;
     void WaitForUtilThread() override;
     void ExitEngine() override;
+    CProxyServer* ProxyServer() const override;
     CSettings EngineSettings() const override;
     bool ApplySettings(CSettings& applied) override;
     void HandleSettingsChange() override;
@@ -51,6 +56,7 @@ private:
     std::vector<std::string>& log_;
     bool passThrough_;
     bool shuttingDown_ = false;
+    mutable std::shared_ptr<CProxyServer> server_;
 };
 
 }  // namespace coretest
