@@ -107,6 +107,7 @@ public:
     void StartHunterWithAnalysis() override {}
     bool PostAddProxy(std::unique_ptr<CProxy>) override { return false; }
     void SetListenerType(eProxyType) override {}
+    bool IsNetworkConnected() override { return true; }
 };
 
 // How many proxies the relay puts before the origin with these settings.
