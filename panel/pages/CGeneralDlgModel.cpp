@@ -171,7 +171,12 @@ void CGeneralDlgModel::OnFirewallClicked(bool checked) {
     Modified(5);
     m_State.firewall = checked;
     m_State.firewallControlsEnabled = checked;
-    m_Host.WorkingSettings().getGeneralSettings()->setBehindFireWall(checked);
+    CGnrlSettings& general = *m_Host.WorkingSettings().getGeneralSettings();
+    general.setBehindFireWall(checked);
+    // The type list shows a choice even when none was ever stored (a stored
+    // type outside the list shows as its first entry): the firewall
+    // switched on is the one shown.
+    if (checked) general.setFireWallType(kFirewallTypes[m_State.firewallType]);
 }
 
 void CGeneralDlgModel::OnFirewallIPChanged(const std::string& text) {

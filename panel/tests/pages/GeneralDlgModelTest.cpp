@@ -115,6 +115,19 @@ TEST_F(GeneralDlgModelTest, EditsWriteTheWorkingCopyAndMarkItModified) {
     EXPECT_EQ(host_.modified.back(), std::make_pair(true, 0)) << "tray notices are an ordinary change";
 }
 
+TEST_F(GeneralDlgModelTest, SwitchingTheFirewallOnStoresTheTypeTheListShows) {
+    // A type never stored (0) or stored out of the list shows as HTTP.
+    const std::pair<platform::DWORD, platform::DWORD> storedAndShown[] = {{0, 2}, {9, 2}, {2, 2}, {4, 4}, {5, 5}};
+    for (auto [stored, shown] : storedAndShown) {
+        SCOPED_TRACE(stored);
+        General().setBehindFireWall(false);
+        General().setFireWallType(stored);
+        model_.FillControls();
+        model_.OnFirewallClicked(true);
+        EXPECT_EQ(General().getFireWallType(), shown);
+    }
+}
+
 TEST_F(GeneralDlgModelTest, PresetsReplaceTheirFieldsInTheWorkingCopyOnly) {
     struct Preset {
         void (CGeneralDlgModel::*press)();
