@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "relay/engine/HttpHeadFields.h"
+#include "relay/http/HttpRequestText.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ std::string RewriteHead(std::string_view head, std::initializer_list<std::string
 }  // namespace
 
 void CHttpResponseStream::ExpectResponse(std::string_view requestHead) {
-    m_Expected.push_back({EqualNoCase(RequestMethod(requestHead), "head"), KeepsHttp11(RequestVersion(requestHead))});
+    m_Expected.push_back({EqualNoCase(RequestMethod(requestHead), "head"), KeepsHttp11(RequestVersion(requestHead)),
+                          RequestEndsConnection(requestHead)});
 }
 
 void CHttpResponseStream::Reset() {
@@ -76,6 +78,7 @@ void CHttpResponseStream::Reset() {
     m_bSwitched = false;
     m_bFiltered = false;
     m_bCloseAfter = false;
+    m_bLastAnswer = false;
     m_pInflater.reset();
     m_Work.clear();
     m_bEndHeld = false;
@@ -202,6 +205,7 @@ void CHttpResponseStream::StartMessage(std::string_view head, bool sent, IByteSi
     }
     const Expected expected = m_Expected.front();
     m_Expected.pop_front();
+    m_bLastAnswer = expected.endsConnection;
     m_Framing = ResponseBodyFraming(head, status, expected.answersHead);
     if (m_Framing.kind == BodyFraming::eKind::Invalid) {
         pass();
@@ -386,6 +390,9 @@ bool CHttpResponseStream::EndMessage(IByteSink& out) {
         m_pInflater.reset();
         if (m_bCloseAfter) return false;
     }
+    // An origin that keeps its connection open anyway would leave the
+    // client waiting for the end it asked for.
+    if (m_bLastAnswer) return false;
     m_Head.Reset();
     m_State = eState::Head;
     return true;

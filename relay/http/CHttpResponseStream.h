@@ -94,6 +94,8 @@ private:
     struct Expected {
         bool answersHead = false;
         bool http11 = true;
+        // The client's connection ends with this answer.
+        bool endsConnection = false;
     };
 
     // The head just collected: pass it, or rewrite it for a filtered body.
@@ -137,6 +139,8 @@ private:
     eOut m_Out = eOut::Plain;
     // The client is closed after this body (its end is the close).
     bool m_bCloseAfter = false;
+    // The client asked for its connection to end with this answer.
+    bool m_bLastAnswer = false;
     std::unique_ptr<CBodyInflater> m_pInflater;
     // Decoded bytes the filter has not decided yet.
     std::string m_Work;

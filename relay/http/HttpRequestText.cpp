@@ -7,6 +7,7 @@
 
 #include "relay/engine/FindNoCase.h"
 #include "relay/engine/HttpHeadFields.h"
+#include "relay/http/HttpFraming.h"
 
 namespace {
 
@@ -153,6 +154,19 @@ void ForEachToken(std::string_view value, Take take) {
 }
 
 }  // namespace
+
+bool RequestEndsConnection(std::string_view head) {
+    bool close = false;
+    bool keepAlive = false;
+    for (const httphead::Field& f : httphead::Fields(head)) {
+        if (!OneOf(f.name, {"connection", "proxy-connection"})) continue;
+        ForEachToken(f.value, [&](std::string_view t) {
+            close = close || httphead::EqualNoCase(t, "close");
+            keepAlive = keepAlive || httphead::EqualNoCase(t, "keep-alive");
+        });
+    }
+    return close || (!keepAlive && !KeepsHttp11(RequestVersion(head)));
+}
 
 std::string WithoutHopByHopFields(std::string_view head) {
     const std::vector<httphead::Field> fields = httphead::Fields(head);

@@ -40,5 +40,12 @@ bool MakeRequestRelative(char* buffer, std::size_t length);
 // that frame the message or name its host always stay.
 std::string WithoutHopByHopFields(std::string_view head);
 
+// Whether the client's connection ends with the answer to this request: a
+// "close" token in its Connection or Proxy-Connection field, or a request
+// older than HTTP/1.1 without a "keep-alive" token there. Those fields go
+// no further than the relay (or say nothing to a peer that keeps its
+// connections anyway), so the relay ends the connection itself.
+bool RequestEndsConnection(std::string_view head);
+
 // How many blanks the data begins with.
 std::size_t CountLeadingBlanks(std::string_view data);

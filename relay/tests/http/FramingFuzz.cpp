@@ -182,7 +182,10 @@ Planned RandomResponses(Random& random) {
         const bool last = i + 1 == n;
         const bool head = Chance(random, 10);
         const bool http10 = Chance(random, 15);
-        p.requests.push_back(std::string(head ? "HEAD" : "GET") + " / HTTP/1." + (http10 ? "0" : "1") + "\r\nHost: a\r\n\r\n");
+        // A 1.0 client's connection ends with the answer unless it asked to keep it.
+        const bool keepAlive = http10 && Chance(random, 50);
+        p.requests.push_back(std::string(head ? "HEAD" : "GET") + " / HTTP/1." + (http10 ? "0" : "1") + "\r\nHost: a\r\n" +
+                             (keepAlive ? "Connection: keep-alive\r\n" : "") + "\r\n");
         p.answersHead.push_back(head);
         if (Chance(random, 10)) p.bytes += "HTTP/1.1 100 Continue\r\n\r\n";
         const int kind = static_cast<int>(Pick(random, 10));
@@ -207,6 +210,7 @@ Planned RandomResponses(Random& random) {
         // connection then ends with the body.
         p.filterable.push_back(type && std::string(type) != "image/png" && !noBody);
         if (http10 && p.filterable.back() && coded != body && framing != 2) break;
+        if (http10 && !keepAlive) break;
     }
     return p;
 }

@@ -135,4 +135,24 @@ TEST(WithoutHopByHopFieldsTest, DropsWhatIsMeantForTheRelayAlone) {
     for (const auto& c : cases) EXPECT_EQ(WithoutHopByHopFields(c.head), c.expected) << c.name;
 }
 
+// Whether a client's connection ends with the answer to a request.
+TEST(RequestEndsConnectionTest, CloseOrAnOlderVersionWithoutKeepAliveEndsIt) {
+    const struct {
+        const char* head;
+        bool ends;
+    } cases[] = {
+        {"GET / HTTP/1.1\r\nHost: a\r\n\r\n", false},
+        {"GET / HTTP/1.1\r\nHost: a\r\nConnection: Upgrade, Close\r\n\r\n", true},
+        {"GET / HTTP/1.1\r\nHost: a\r\nProxy-Connection: close\r\n\r\n", true},
+        {"GET / HTTP/1.1\r\nHost: a\r\nConnection: keep-alive\r\n\r\n", false},
+        {"GET / HTTP/1.0\r\nHost: a\r\n\r\n", true},
+        {"GET / HTTP/1.0\r\nHost: a\r\nProxy-Connection: Keep-Alive\r\n\r\n", false},
+        {"GET / HTTP/1.0\r\nConnection: keep-alive, close\r\n\r\n", true},
+        {"GET /\r\n\r\n", true},
+        // A token only inside another field's value counts for nothing.
+        {"GET / HTTP/1.1\r\nX-Note: Connection: close\r\n\r\n", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RequestEndsConnection(c.head), c.ends) << c.head;
+}
+
 }  // namespace
