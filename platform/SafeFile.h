@@ -31,12 +31,14 @@ FileContents ReadFileIfPresent(const std::filesystem::path& file);
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
 // Replaces (or creates) file with bytes. The folder must exist. An existing
-// file keeps its permission bits. False on any failure.
+// file keeps its permission bits; a new one is readable by its owner only.
+// False on any failure.
 bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes);
 
 // CopyFile with overwriting allowed: the copy replaces target atomically and
-// takes the source's permission bits, so a copy of a private file stays
-// private. False when the source cannot be read or the target cannot be
+// takes the source's permission bits for its owner (group and others get
+// none), so a copy of a private file stays private and a copy of a shared
+// one becomes private. False when the source cannot be read or the target cannot be
 // written.
 bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target);
 
