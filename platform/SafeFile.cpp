@@ -139,12 +139,14 @@ bool WriteFileNoFollow(const fs::path& file, std::string_view bytes) {
     std::error_code ec;
     const fs::path target = fs::absolute(file, ec).lexically_normal();
     if (ec || !target.has_filename()) return false;
-    // Private unless the file already there says otherwise.
+    // Private unless the user's own file already there says otherwise; the
+    // mode of a file someone else left in a shared folder would open the
+    // user's data to them.
     mode_t mode = kPrivateFile;
     struct stat old {};
     if (::lstat(target.c_str(), &old) == 0) {
         if (!S_ISREG(old.st_mode)) return false;
-        mode = old.st_mode & 07777;
+        if (old.st_uid == ::geteuid()) mode = old.st_mode & 07777;
     } else if (errno != ENOENT) {
         return false;
     }

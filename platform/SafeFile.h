@@ -47,7 +47,8 @@ bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::
 // dialog, an autostart entry of the desktop. The replacement is atomic as
 // above; a link or a folder (anything but a regular file) in the file's
 // place is refused and left as it is, never written through. A new file is
-// readable by its owner only; a replaced one keeps its permission bits.
+// readable by its owner only, and so is one that replaces another user's
+// file; one that replaces the user's own keeps its permission bits.
 bool WriteFileNoFollow(const std::filesystem::path& file, std::string_view bytes);
 // The whole of source written to target in the same way.
 bool CopyFileNoFollow(const std::filesystem::path& source, const std::filesystem::path& target);

@@ -248,6 +248,41 @@ TEST_F(RootTest, FoldersAndFilesTheUserMadeKeepTheirModes) {
     EXPECT_EQ(OpenToOthers(user), (std::vector<std::string>{"0755 .", "0640 profile/prefs.js"}));
 }
 
+// A file saved where the user chose (a backup of typed addresses in a
+// shared folder) over one of the same name keeps that file's mode only when
+// the file was the user's: another user's world-readable file must not make
+// the user's data readable to them.
+TEST_F(RootTest, AFileSavedOverAnotherUsersFileIsPrivate) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a file of another user needs root";
+    const ScopedUmask common(022);
+    const fs::path shared = root() / "shared";
+    fs::create_directory(shared);
+    const struct {
+        const char* name;
+        uid_t owner;       // of the file there before; 0: none there
+        mode_t before;
+        mode_t after;
+    } cases[] = {
+        {"new.txt", 0, 0, 0600},
+        {"own.txt", ::geteuid(), 0644, 0644},
+        {"stranger.txt", 65534, 0666, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = shared / c.name;
+        if (c.before) {
+            kvtest::WriteFile(file, "before");
+            ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+            ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
+        }
+        ASSERT_TRUE(platform::WriteFileNoFollow(file, "typed addresses"));
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        EXPECT_EQ(kvtest::ReadFile(file), "typed addresses");
+    }
+}
+
 TEST_F(RootTest, MapsShellFoldersBelowProfile) {
     const struct {
         int csidl;
