@@ -128,6 +128,9 @@ bool WipeDescriptor(UniqueFd fd, std::uint64_t keep, std::size_t chunk) {
 
 constexpr int kWipeOpen = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 constexpr int kFolderOpen = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Folders made below the root are the user's alone, as a browser keeps its
+// profile: they hold visited addresses, cookies and backups.
+constexpr mode_t kPrivateFolder = 0700;
 
 // Opens the file name of folder for a wipe; a read-only one (with no
 // second name) is made writable first, its former mode kept in formerMode
@@ -425,11 +428,9 @@ bool IsProtectedPath(const fs::path& path) {
 
 bool MakeFoldersBelowRoot(const fs::path& folder) {
     const fs::path normal = Normal(folder);
-    std::error_code ec;
     if (!normal.empty() && normal == RootFolder()) {
         // The root itself is the user's choice, links and all.
-        fs::create_directories(normal, ec);
-        return fs::is_directory(normal, ec);
+        return MakeUserRoot();
     }
     const auto parts = PartsBelowRoot(normal);
     if (!parts) {
@@ -449,11 +450,11 @@ bool MakeFoldersBelowRoot(const fs::path& folder) {
         }
     }
     if (allThere) return true;
-    fs::create_directories(RootFolder(), ec);
+    MakeUserRoot();
     UniqueFd current(::open(RootFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (std::size_t i = 0; current && i < parts->size(); ++i) {
         const char* name = (*parts)[i].c_str();
-        ::mkdirat(current.get(), name, 0777);
+        ::mkdirat(current.get(), name, kPrivateFolder);
         current = UniqueFd(::openat(current.get(), name, kFolderOpen));
     }
     if (!current) SetErrorFromErrno();
@@ -466,7 +467,7 @@ void SetLastError(DWORD error) { tLastError = error; }
 bool CreateDirectory(const fs::path& folder) {
     const auto at = Locate(folder, Reach::Any);
     if (!at) return false;
-    if (::mkdirat(at->folder.get(), at->name.c_str(), 0777) == 0) return true;
+    if (::mkdirat(at->folder.get(), at->name.c_str(), kPrivateFolder) == 0) return true;
     SetErrorFromErrno();
     return false;
 }

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/CrashPoint.h"
+#include "platform/FileOps.h"
 #include "platform/ProgramLog.h"
 #include "platform/RegText.h"
 #include "platform/Root.h"
@@ -54,8 +55,7 @@ std::string HiveFile(Hive hive) {
 class RegistryStore::FileLock {
 public:
     explicit FileLock(const std::string& file) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+        MakeFoldersBelowRoot(std::filesystem::path(file).parent_path());
         fd_ = OpenLockFile(file);
         if (fd_ < 0) {
             // A folder nobody can write (a disk mounted read-only) has no

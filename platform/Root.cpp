@@ -107,14 +107,28 @@ std::optional<fs::path> HomeFolder() {
     return std::nullopt;
 }
 
+bool MakeUserRoot() {
+    const fs::path root = UserRoot();
+    fs::path folder;
+    for (const fs::path& part : root) {
+        folder /= part;
+        // Made one by one: a folder made here is private whatever the
+        // umask, and one made by someone else is left as it is.
+        ::mkdir(folder.c_str(), 0700);
+    }
+    struct stat st {};
+    return ::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::optional<std::string> PrepareUserRoot() {
     const fs::path root = UserRoot();
-    std::error_code ec;
-    fs::create_directories(root, ec);
+    errno = 0;
+    MakeUserRoot();
+    const int madeError = errno;
     std::string reason;
     struct stat st {};
     if (::stat(root.c_str(), &st) != 0) {
-        reason = "the folder cannot be made (" + (ec ? ec.message() : std::string(std::strerror(errno))) + ")";
+        reason = "the folder cannot be made (" + std::string(std::strerror(madeError ? madeError : errno)) + ")";
     } else if (!S_ISDIR(st.st_mode)) {
         reason = "it is a file, not a folder";
     } else if (::access(root.c_str(), R_OK | W_OK | X_OK) != 0) {

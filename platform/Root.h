@@ -30,6 +30,12 @@ std::filesystem::path UserRoot();
 // database names; nothing when neither is an absolute path.
 std::optional<std::filesystem::path> HomeFolder();
 
+// Makes the root when it is missing, and every missing folder above it,
+// each open to the user alone (the root holds visited addresses, cookies and
+// proxies); a folder that is there already keeps its mode. True when the
+// root is a folder afterwards.
+bool MakeUserRoot();
+
 // Makes the root (and the folders above it) when it is missing and checks
 // that it is a folder the user may read and write. Nothing when it can be
 // used; otherwise the message that tells the user why not, naming the root.

@@ -77,9 +77,13 @@ bool ReplaceWith(const fs::path& target, std::string_view bytes, mode_t mode) {
     return true;
 }
 
+// Files the programs make in the root hold visited addresses, cookies and
+// proxies: the user's alone, whatever the umask.
+constexpr mode_t kPrivateFile = 0600;
+
 // Replaces the file inside the root; mode, when given, becomes its
-// permission bits, else an existing file keeps its own (a new one gets
-// 0644).
+// permission bits, else an existing file keeps its own and a new one is
+// private.
 bool ReplaceInsideRoot(const fs::path& file, std::string_view bytes, std::optional<mode_t> mode) {
     const auto target = ReplacementTarget(file);
     if (!target) return false;
@@ -88,7 +92,7 @@ bool ReplaceInsideRoot(const fs::path& file, std::string_view bytes, std::option
         if (!S_ISREG(old.st_mode)) return false;
         if (!mode) mode = old.st_mode & 07777;
     }
-    return ReplaceWith(*target, bytes, mode.value_or(0644));
+    return ReplaceWith(*target, bytes, mode.value_or(kPrivateFile));
 }
 
 }  // namespace
@@ -135,12 +139,14 @@ bool WriteFileNoFollow(const fs::path& file, std::string_view bytes) {
     std::error_code ec;
     const fs::path target = fs::absolute(file, ec).lexically_normal();
     if (ec || !target.has_filename()) return false;
-    // Private unless the file already there says otherwise.
-    mode_t mode = 0600;
+    // Private unless the user's own file already there says otherwise; the
+    // mode of a file someone else left in a shared folder would open the
+    // user's data to them.
+    mode_t mode = kPrivateFile;
     struct stat old {};
     if (::lstat(target.c_str(), &old) == 0) {
         if (!S_ISREG(old.st_mode)) return false;
-        mode = old.st_mode & 07777;
+        if (old.st_uid == ::geteuid()) mode = old.st_mode & 07777;
     } else if (errno != ENOENT) {
         return false;
     }
@@ -151,7 +157,9 @@ bool CopyFileAtomic(const fs::path& source, const fs::path& target) {
     struct stat st {};
     const auto bytes = ReadWholeFile(source);
     if (!bytes || ::stat(source.c_str(), &st) != 0) return false;
-    return ReplaceInsideRoot(target, *bytes, st.st_mode & 07777);
+    // The source's bits for its owner only: a copy of a shared file (the
+    // installed seed of a database) is as private as the rest of the root.
+    return ReplaceInsideRoot(target, *bytes, st.st_mode & S_IRWXU);
 }
 
 bool CopyFileNoFollow(const fs::path& source, const fs::path& target) {

@@ -31,12 +31,14 @@ FileContents ReadFileIfPresent(const std::filesystem::path& file);
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
 // Replaces (or creates) file with bytes. The folder must exist. An existing
-// file keeps its permission bits. False on any failure.
+// file keeps its permission bits; a new one is readable by its owner only.
+// False on any failure.
 bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes);
 
 // CopyFile with overwriting allowed: the copy replaces target atomically and
-// takes the source's permission bits, so a copy of a private file stays
-// private. False when the source cannot be read or the target cannot be
+// takes the source's permission bits for its owner (group and others get
+// none), so a copy of a private file stays private and a copy of a shared
+// one becomes private. False when the source cannot be read or the target cannot be
 // written.
 bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target);
 
@@ -45,7 +47,8 @@ bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::
 // dialog, an autostart entry of the desktop. The replacement is atomic as
 // above; a link or a folder (anything but a regular file) in the file's
 // place is refused and left as it is, never written through. A new file is
-// readable by its owner only; a replaced one keeps its permission bits.
+// readable by its owner only, and so is one that replaces another user's
+// file; one that replaces the user's own keeps its permission bits.
 bool WriteFileNoFollow(const std::filesystem::path& file, std::string_view bytes);
 // The whole of source written to target in the same way.
 bool CopyFileNoFollow(const std::filesystem::path& source, const std::filesystem::path& target);

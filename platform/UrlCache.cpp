@@ -229,9 +229,9 @@ bool StoreUrlCacheEntry(std::string_view sourceUrl, std::string_view bytes, std:
     if (name.empty()) name = NewCopyName(sourceUrl, entries);
     const fs::path folder = ContainerFolder(UrlCacheContainer::Content);
     const auto file = JoinBelowRoot(folder, name);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    MakeFoldersBelowRoot(folder);
     if (!file || !WriteFileAtomic(*file, bytes)) return false;
+    std::error_code ec;
     fs::last_write_time(*file, fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(modified)),
                         ec);
     if (ec || !CommitUrlCacheEntry(UrlCacheContainer::Content, {std::string(sourceUrl), NORMAL_CACHE_ENTRY, name})) {

@@ -72,7 +72,9 @@ bool RestoreFile(const std::optional<fs::path>& backup, const std::optional<fs::
     }
     const std::string restored = putBack(original, current.bytes);
     if (hadNoFile && restored.empty()) return platform::RemoveFileDurably(*client);
-    if (!hadNoFile && restored == original) return platform::CopyFileAtomic(*backup, *client);
+    // Written, not copied: the user's file keeps its own mode, not the
+    // private one of the backup.
+    if (!hadNoFile && restored == original) return platform::WriteFileAtomic(*client, original);
     return restored == current.bytes || platform::WriteFileAtomic(*client, restored);
 }
 

@@ -2,9 +2,12 @@
 
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +16,13 @@
 
 #include "platform/Autostart.h"
 #include "platform/FileOps.h"
+#include "platform/InstanceLock.h"
+#include "platform/ProgramLog.h"
 #include "platform/RecycleBin.h"
+#include "platform/Registry.h"
+#include "platform/SafeFile.h"
 #include "platform/ShFolder.h"
+#include "platform/UrlCache.h"
 #include "support/TempRoot.h"
 
 namespace {
@@ -136,6 +144,142 @@ TEST_F(RootTest, ARootIsMadeWhenMissingAndOneThatCannotBeUsedIsToldByName) {
         ASSERT_TRUE(problem);
         EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
         EXPECT_NE(problem->find("\"" + user.lexically_normal().string() + "\""), std::string::npos) << *problem;
+    }
+}
+
+// The common umask until the object goes.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+// Every entry at or below folder that group or others may use, with its mode.
+std::vector<std::string> OpenToOthers(const fs::path& folder) {
+    std::vector<std::string> open;
+    auto look = [&](const fs::path& path) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & 077) != 0) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+            open.push_back(std::string(mode) + " " + path.lexically_relative(folder).string());
+        }
+    };
+    look(folder);
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) look(it->path());
+    return open;
+}
+
+// A user of a shared machine finds what the programs keep for them (settings
+// naming their proxies, logs of visited hosts, cookies) closed to the other
+// users, as a browser keeps its profile, whatever the umask: the folders the
+// programs make, the folders above a root they make and every file they
+// write there.
+TEST_F(RootTest, WhatTheProgramsMakeInTheRootIsTheUsersAlone) {
+    const fs::path shared = root() / "shared seed.db";
+    kvtest::WriteFile(shared, "seed");
+    fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    const struct {
+        const char* what;
+        std::function<bool()> write;
+    } cases[] = {
+        {"the root", [] { return !platform::PrepareUserRoot(); }},
+        {"the shell folders",
+         [] { return platform::ShellFolder(platform::CSIDL_COOKIES) && platform::ShellFolder(platform::CSIDL_HISTORY); }},
+        {"a registry value",
+         [] {
+             platform::RegKey key;
+             return key.Create(platform::HKEY_CURRENT_USER, "Software\\Kavelin\\Proxies") == 0 &&
+                    key.SetStringValue("Server", "10.1.2.3:8080") == 0;
+         }},
+        {"the program log",
+         [] {
+             platform::LogNotice("visited example.test");
+             return fs::exists(platform::ProgramFolder() / "Kavelin.log");
+         }},
+        {"a lock", [] { return platform::InstanceLock("KVSweep").IsHeld(); }},
+        {"a new file", [] { return platform::WriteFileAtomic(platform::ProgramFolder() / "page.html", "<a>"); }},
+        {"a copy of a shared file",
+         [&] {
+             return platform::MakeFoldersBelowRoot(platform::ProgramFolder() / "dbase") &&
+                    platform::CopyFileAtomic(shared, platform::ProgramFolder() / "dbase/proxypool.db");
+         }},
+        {"a made folder", [] { return platform::CreateDirectory(platform::ProfileFolder() / "made"); }},
+        {"a cached page", [] { return platform::StoreUrlCacheEntry("http://example.test/", "page", 1000000000); }},
+    };
+    const ScopedUmask common(022);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path above = root() / ("case" + std::to_string(++n));
+        const fs::path user = above / "data/kavelin";
+        ASSERT_EQ(setenv("KAVELIN_ROOT", user.c_str(), 1), 0);
+        const bool written = c.write();
+        ASSERT_EQ(setenv("KAVELIN_ROOT", root().c_str(), 1), 0);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(OpenToOthers(above), std::vector<std::string>{});
+    }
+}
+
+// A root the user made keeps the mode they gave it, and so does a file of
+// theirs that the programs rewrite; what the programs add inside is private.
+TEST_F(RootTest, FoldersAndFilesTheUserMadeKeepTheirModes) {
+    const ScopedUmask common(022);
+    const fs::path user = root() / "own";
+    fs::create_directory(user);
+    fs::permissions(user, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_EQ(setenv("KAVELIN_ROOT", user.c_str(), 1), 0);
+    const auto problem = platform::PrepareUserRoot();
+    const fs::path profile = platform::ProfileFolder();
+    kvtest::WriteFile(profile / "prefs.js", "old");
+    fs::permissions(profile / "prefs.js", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const bool rewritten = platform::WriteFileAtomic(profile / "prefs.js", "new");
+    ASSERT_EQ(setenv("KAVELIN_ROOT", root().c_str(), 1), 0);
+    EXPECT_EQ(problem, std::nullopt);
+    EXPECT_TRUE(rewritten);
+    EXPECT_EQ(OpenToOthers(user), (std::vector<std::string>{"0755 .", "0640 profile/prefs.js"}));
+}
+
+// A file saved where the user chose (a backup of typed addresses in a
+// shared folder) over one of the same name keeps that file's mode only when
+// the file was the user's: another user's world-readable file must not make
+// the user's data readable to them.
+TEST_F(RootTest, AFileSavedOverAnotherUsersFileIsPrivate) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a file of another user needs root";
+    const ScopedUmask common(022);
+    const fs::path shared = root() / "shared";
+    fs::create_directory(shared);
+    const struct {
+        const char* name;
+        uid_t owner;       // of the file there before; 0: none there
+        mode_t before;
+        mode_t after;
+    } cases[] = {
+        {"new.txt", 0, 0, 0600},
+        {"own.txt", ::geteuid(), 0644, 0644},
+        {"stranger.txt", 65534, 0666, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = shared / c.name;
+        if (c.before) {
+            kvtest::WriteFile(file, "before");
+            ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+            ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
+        }
+        ASSERT_TRUE(platform::WriteFileNoFollow(file, "typed addresses"));
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        EXPECT_EQ(kvtest::ReadFile(file), "typed addresses");
     }
 }
 

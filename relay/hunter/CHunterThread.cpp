@@ -202,8 +202,6 @@ platform::DWORD CHunterThread::Run() {
                       ? static_cast<int>(settings.GetDepth())
                       : 0;
     m_WorkingFolder = platform::ProgramFolder().string();
-    std::error_code error;
-    std::filesystem::create_directories(m_WorkingFolder, error);
 
     bool complete = false;
     try {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/FileOps.h"
 #include "platform/Root.h"
 #include "platform/SafeFile.h"
 
@@ -65,7 +66,7 @@ fs::path PrepareProxyDatabase() {
     if (!fs::exists(path, ec)) {
         const fs::path seed = SeedDatabasePath();
         if (fs::is_regular_file(seed, ec)) {
-            fs::create_directories(path.parent_path(), ec);
+            platform::MakeFoldersBelowRoot(path.parent_path());
             platform::CopyFileAtomic(seed, path);
         }
     }

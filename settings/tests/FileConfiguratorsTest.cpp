@@ -203,18 +203,23 @@ struct FileConfigurators {
 
 fs::perms Mode(const fs::path& file) { return fs::status(file).permissions() & fs::perms::all; }
 
-TEST_F(FileConfiguratorsTest, BackupOfAPrivateFileStaysPrivate) {
+// The backup names the user's proxies: it is the user's alone, whatever the
+// file's own mode, which the file keeps through the restore.
+TEST_F(FileConfiguratorsTest, BackupIsPrivateAndTheFileKeepsItsMode) {
     SeedUserPrograms();
     FileConfigurators c;
     const auto owner = fs::perms::owner_read | fs::perms::owner_write;
-    for (const FileProgram& p : c.All()) {
-        fs::permissions(p.file, owner);
-        EXPECT_EQ(p.backup(), 0) << Name(p.program);
-        EXPECT_EQ(Mode(p.backupFile), owner) << Name(p.program);
-        EXPECT_EQ(p.point(), 0) << Name(p.program);
-        EXPECT_EQ(p.restore(), 0) << Name(p.program);
-        EXPECT_EQ(Mode(p.file), owner) << Name(p.program);
-        EXPECT_EQ(Dump(p.program), kvtest::ReadFile(p.backupFile)) << Name(p.program);
+    for (const fs::perms mode : {owner, owner | fs::perms::group_read | fs::perms::others_read}) {
+        for (const FileProgram& p : c.All()) {
+            fs::remove(p.backupFile);
+            fs::permissions(p.file, mode);
+            EXPECT_EQ(p.backup(), 0) << Name(p.program);
+            EXPECT_EQ(Mode(p.backupFile), owner) << Name(p.program);
+            EXPECT_EQ(p.point(), 0) << Name(p.program);
+            EXPECT_EQ(p.restore(), 0) << Name(p.program);
+            EXPECT_EQ(Mode(p.file), mode) << Name(p.program);
+            EXPECT_EQ(Dump(p.program), kvtest::ReadFile(p.backupFile)) << Name(p.program);
+        }
     }
 }
 
