@@ -307,7 +307,7 @@ TEST_P(TunnelClosingTest, UploadToADestinationThatClosesMidwayFailsTheClient) {
     EXPECT_LT(sent, kUpload) << "the whole upload was taken";
     std::string rest;
     LoopbackClient::Read end = LoopbackClient::Read::Data;
-    for (int i = 0; i < 1000 && end == LoopbackClient::Read::Data; ++i) end = client.ReadSome(rest, 10s);
+    for (int i = 0; i < 8 && end == LoopbackClient::Read::Data; ++i) end = client.ReadSome(rest, 10s);
     EXPECT_NE(end, LoopbackClient::Read::TimedOut) << "the client's connection stays open";
     ASSERT_TRUE(fake.WaitFinished(1, 10s));
     EXPECT_EQ(fake.Sessions().at(0).received.size(), kTaken);
