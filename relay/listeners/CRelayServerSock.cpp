@@ -149,6 +149,15 @@ void CRelayServerSock::UpstreamStoppedTaking() {
     // notice follows it), so only what was meant for it is dropped.
     m_bUpstreamRefuses = true;
     m_ToServer.Clear();
+    // A tunnel's upstream that ended its stream has nothing more to say:
+    // the connection is lost. Reading the client on would take its bytes
+    // into nothing and end as if all had arrived; it fails as a direct one
+    // would.
+    if (m_State == eLegState::Tunnel && m_bServerDone) {
+        m_State = eLegState::Closing;
+        CAsyncSocketEx::Close();
+        AdvanceClosing();
+    }
 }
 
 bool CRelayServerSock::FlushToServer() {
@@ -199,8 +208,9 @@ void CRelayServerSock::ServerClosed(bool failed) {
     if (!Open()) return;
     m_bServerDone = true;
     // A plain HTTP answer ends the connection; nothing more can go to a lost
-    // upstream or to one whose client ended already.
-    if (failed || m_State == eLegState::Relaying || m_bClientDone) {
+    // upstream, to one that refused bytes already, or to one whose client
+    // ended already.
+    if (failed || m_State == eLegState::Relaying || m_bClientDone || m_bUpstreamRefuses) {
         m_State = eLegState::Closing;
         m_ToServer.Clear();
         CAsyncSocketEx::Close();

@@ -15,9 +15,10 @@
 // its stream after its request gets the whole answer: what it sent goes
 // upstream, the upstream's sending side is shut down, and the answer
 // reaches the client until the upstream ends. In a tunnel the upstream's
-// end reaches the client the same way, and the client may go on sending;
-// both close once both streams ended and every byte was taken. A plain
-// HTTP connection ends with the upstream's end.
+// end reaches the client the same way, and the client may go on sending
+// while the upstream takes its bytes (once it refuses them, the connection
+// fails); both close once both streams ended and every byte was taken. A
+// plain HTTP connection ends with the upstream's end.
 
 #include <chrono>
 #include <cstddef>

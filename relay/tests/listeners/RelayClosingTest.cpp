@@ -288,6 +288,31 @@ TEST_P(TunnelClosingTest, UpstreamThatEndsItsStreamFirstLeavesTheClientSending) 
     EXPECT_TRUE(session.clientClosed);
 }
 
+// The destination takes the start of an upload, ends its stream and closes
+// with the rest unread (a server that gives up on a transfer): the
+// connection is lost. A client sending straight to it fails; through the
+// tunnel it must fail too, not go on sending into nothing and be told, once
+// it has sent everything, that all went well.
+TEST_P(TunnelClosingTest, UploadToADestinationThatClosesMidwayFailsTheClient) {
+    constexpr std::size_t kTaken = 64 * 1024;
+    constexpr std::size_t kPiece = 256 * 1024;
+    constexpr std::size_t kUpload = 64 * 1024 * 1024;
+    FakeUpstream fake({FakeScript().Expect(kTaken).Close()});
+    StartListener();
+    LoopbackClient client;
+    ASSERT_NO_FATAL_FAILURE(OpenTunnelTo(client, fake.port()));
+    const std::string piece(kPiece, 'u');
+    std::size_t sent = 0;
+    while (sent < kUpload && client.SendAll(piece, 10s)) sent += kPiece;
+    EXPECT_LT(sent, kUpload) << "the whole upload was taken";
+    std::string rest;
+    LoopbackClient::Read end = LoopbackClient::Read::Data;
+    for (int i = 0; i < 8 && end == LoopbackClient::Read::Data; ++i) end = client.ReadSome(rest, 10s);
+    EXPECT_NE(end, LoopbackClient::Read::TimedOut) << "the client's connection stays open";
+    ASSERT_TRUE(fake.WaitFinished(1, 10s));
+    EXPECT_EQ(fake.Sessions().at(0).received.size(), kTaken);
+}
+
 // True while this host has an open connection with port as its local port
 // (else its peer's port). Listeners and connections in TIME-WAIT do not
 // count: an earlier test's connections to the same port number may linger
