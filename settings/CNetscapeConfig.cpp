@@ -253,19 +253,23 @@ long CNetscapeConfig::SetToKV(eProxyType type, const char* address, unsigned lon
     // A read-only one (a user's locked preferences) is not ours to rewrite.
     const platform::FileContents prefs = platform::ReadFileIfPresent(m_JSFileName);
     if (prefs.state == platform::FileContents::State::Unreadable || prefs.readOnly) return 1;
-    if (!platform::WriteFileAtomic(m_JSFileName, ReplaceProxyLines(prefs.bytes, block))) return 1;
     // user.js's proxy lines give way to the block as well, but only those
-    // whose backup is kept: what cannot be put back is never changed.
+    // whose backup is kept: what cannot be put back is never changed. The
+    // two files change together or not at all, so that the program is
+    // either pointed at the relay and restored later, or left as it was.
     const std::filesystem::path userJs = UserJsBeside(m_JSFileName);
     const platform::FileContents user = platform::ReadFileIfPresent(userJs);
-    if (user.state == platform::FileContents::State::Absent || !HasProxyLine(user.bytes)) return 0;
-    SetBkupFileName();
-    const auto userBackup = UserJsBackup();
-    if (user.state == platform::FileContents::State::Unreadable || user.readOnly || !userBackup ||
-        !std::filesystem::exists(*userBackup)) {
-        return 1;
+    const bool userSetsProxy = user.state == platform::FileContents::State::Read && HasProxyLine(user.bytes);
+    if (userSetsProxy) {
+        SetBkupFileName();
+        const auto userBackup = UserJsBackup();
+        if (user.readOnly || !userBackup || !std::filesystem::exists(*userBackup)) return 1;
     }
-    return platform::WriteFileAtomic(userJs, ReplaceProxyLines(user.bytes, block)) ? 0 : 1;
+    if (!platform::WriteFileAtomic(m_JSFileName, ReplaceProxyLines(prefs.bytes, block))) return 1;
+    if (!userSetsProxy || platform::WriteFileAtomic(userJs, ReplaceProxyLines(user.bytes, block))) return 0;
+    if (prefs.state == platform::FileContents::State::Absent) platform::RemoveFileDurably(m_JSFileName);
+    else platform::WriteFileAtomic(m_JSFileName, prefs.bytes);
+    return 1;
 }
 
 std::optional<std::filesystem::path> CNetscapeConfig::UserJsBackup() const {

@@ -190,20 +190,33 @@ TEST_F(FileConfiguratorsTest, UserJsProxyPrefsGiveWayToTheBlockAndComeBack) {
     }
 }
 
-// A user.js whose proxy preferences cannot be given way (read-only) keeps
-// them, and the program is reported as not pointed at the relay.
-TEST_F(FileConfiguratorsTest, UserJsThatCannotBeRewrittenIsReported) {
+// A user.js whose proxy preferences cannot be given way (read-only, no
+// backup of it) keeps them; prefs.js then stays as it was too and the
+// program is reported as not pointed at the relay, so nothing is left to
+// be restored.
+TEST_F(FileConfiguratorsTest, UserJsThatCannotBeRewrittenLeavesBothFiles) {
     Install("Netscape (7.0)", "C:\\WINDOWS\\NSUninst.exe");
     const fs::path userJs = PrefsFile().parent_path() / "user.js";
     const std::string own = "user_pref(\"network.proxy.type\", 0);\n";
-    kvtest::WriteFile(PrefsFile(), "a\n");
-    kvtest::WriteFile(userJs, own);
-    fs::permissions(userJs, fs::perms::owner_read);
-    CNetscapeConfig netscape;
-    ASSERT_EQ(netscape.Backup(), 0);
-    EXPECT_EQ(netscape.SetToKV(PROXY_TYPE_HTTP, "127.0.0.1", kPort), 1);
-    EXPECT_EQ(kvtest::ReadFile(userJs), own);
-    fs::permissions(userJs, fs::perms::owner_read | fs::perms::owner_write);
+    const struct {
+        const char* what;
+        bool readOnly;
+        bool backedUp;
+    } cases[] = {{"read-only", true, true}, {"no backup", false, false}};
+    for (const auto& c : cases) {
+        fs::remove_all(AppData());
+        kvtest::WriteFile(PrefsFile(), "a\n");
+        kvtest::WriteFile(userJs, own);
+        if (c.readOnly) fs::permissions(userJs, fs::perms::owner_read);
+        CNetscapeConfig netscape;
+        if (c.backedUp) {
+            ASSERT_EQ(netscape.Backup(), 0) << c.what;
+        }
+        EXPECT_EQ(netscape.SetToKV(PROXY_TYPE_HTTP, "127.0.0.1", kPort), 1) << c.what;
+        EXPECT_EQ(kvtest::ReadFile(userJs), own) << c.what;
+        EXPECT_EQ(kvtest::ReadFile(PrefsFile()), "a\n") << c.what;
+        fs::permissions(userJs, fs::perms::owner_read | fs::perms::owner_write);
+    }
 }
 
 TEST_F(FileConfiguratorsTest, OperaAndMircWriteNothingWithoutTheirPath) {
