@@ -9,6 +9,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // One line of the file: where it starts and how long it is without and
 // with its line end.
 struct Line {
@@ -67,7 +69,11 @@ struct Section {
 std::optional<Section> FindSection(std::string_view bytes, const std::vector<Line>& lines,
                                    std::string_view name) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto header = HeaderName(bytes.substr(lines[i].begin, lines[i].textLength));
+        std::string_view text = bytes.substr(lines[i].begin, lines[i].textLength);
+        // Programs that keep their INI file in UTF-8 start it with a byte
+        // order mark, which is not part of the first line's text.
+        if (i == 0 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+        const auto header = HeaderName(text);
         if (!header || !EqualNoCase(*header, name)) continue;
         std::size_t end = i + 1;
         while (end < lines.size() && !HeaderName(bytes.substr(lines[end].begin, lines[end].textLength))) ++end;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/AsciiText.h"
+#include "platform/FileFind.h"
 #include "platform/InstanceLock.h"
 #include "platform/Root.h"
 #include "platform/SafeFile.h"
@@ -22,6 +23,7 @@ constexpr std::string_view kProxyPrefix = "network.proxy";
 constexpr const char* kProfileLock = ".parentlock";
 constexpr const char* kUninstallKeys[] = {"Netscape (7.0)", "Netscape (7.1)"};
 constexpr std::size_t kUninstallBuffer = 259;
+constexpr const char* kUserJs = "user.js";
 
 std::string Pref(std::string_view name, std::string_view value) {
     return "user_pref(\"network.proxy." + std::string(name) + "\", " + std::string(value) + ");\r\n";
@@ -161,6 +163,42 @@ std::string PutBackProxyLines(std::string_view original, std::string_view curren
     return out;
 }
 
+// The profile's own prefs.js: the shallowest file of that name below
+// folder, in sorted order within a level. Deeper ones are not the
+// browser's preferences (an extension's default preferences, a copy kept
+// in a sub-folder) even where their folders sort before the file.
+// Symbolic links are never followed.
+std::string FindShallowest(const std::filesystem::path& folder, std::string_view fileName) {
+    std::vector<std::filesystem::path> level{folder};
+    while (!level.empty()) {
+        std::vector<std::filesystem::path> next;
+        for (const std::filesystem::path& current : level) {
+            for (const platform::FindData& entry : platform::FindFiles(current, "*.*")) {
+                if (entry.IsDots() || entry.IsLink()) continue;
+                if (entry.IsDirectory()) next.push_back(current / entry.name);
+                else if (asciitext::EqualNoCase(entry.name, fileName)) return (current / entry.name).string();
+            }
+        }
+        level = std::move(next);
+    }
+    return {};
+}
+
+bool HasProxyLine(std::string_view text) {
+    return std::ranges::any_of(Lines(text), [](std::string_view line) { return IsProxyLine(line); });
+}
+
+// The user.js beside prefs.js (found without case; its usual name when
+// there is none). The browser reads it after prefs.js, so its proxy
+// preferences win over the relay's block.
+std::filesystem::path UserJsBeside(const std::string& prefs) {
+    const std::filesystem::path folder = std::filesystem::path(prefs).parent_path();
+    for (const platform::FindData& entry : platform::FindFiles(folder, kUserJs)) {
+        if (!entry.IsDots() && !entry.IsDirectory() && !entry.IsLink()) return folder / entry.name;
+    }
+    return folder / kUserJs;
+}
+
 }  // namespace
 
 void CNetscapeConfig::WriteProxyConfSection(std::string& out, eProxyType type, const char* address,
@@ -197,7 +235,7 @@ int CNetscapeConfig::IsInstalled() {
 void CNetscapeConfig::SetJSFileName() {
     if (!m_JSFileName.empty()) return;
     const auto folder = configfiles::ShellFile(platform::CSIDL_APPDATA, "Mozilla\\Profiles\\default");
-    if (folder) SearchFolder(folder->string(), "prefs.js", m_JSFileName);
+    if (folder) m_JSFileName = FindShallowest(*folder, "prefs.js");
 }
 
 void CNetscapeConfig::SetBkupFileName() {
@@ -215,14 +253,46 @@ long CNetscapeConfig::SetToKV(eProxyType type, const char* address, unsigned lon
     // A read-only one (a user's locked preferences) is not ours to rewrite.
     const platform::FileContents prefs = platform::ReadFileIfPresent(m_JSFileName);
     if (prefs.state == platform::FileContents::State::Unreadable || prefs.readOnly) return 1;
-    return platform::WriteFileAtomic(m_JSFileName, ReplaceProxyLines(prefs.bytes, block)) ? 0 : 1;
+    // user.js's proxy lines give way to the block as well, but only those
+    // whose backup is kept: what cannot be put back is never changed. The
+    // two files change together or not at all, so that the program is
+    // either pointed at the relay and restored later, or left as it was.
+    const std::filesystem::path userJs = UserJsBeside(m_JSFileName);
+    const platform::FileContents user = platform::ReadFileIfPresent(userJs);
+    const bool userSetsProxy = user.state == platform::FileContents::State::Read && HasProxyLine(user.bytes);
+    if (userSetsProxy) {
+        SetBkupFileName();
+        const auto userBackup = UserJsBackup();
+        if (user.readOnly || !userBackup || !std::filesystem::exists(*userBackup)) return 1;
+    }
+    if (!platform::WriteFileAtomic(m_JSFileName, ReplaceProxyLines(prefs.bytes, block))) return 1;
+    if (!userSetsProxy || platform::WriteFileAtomic(userJs, ReplaceProxyLines(user.bytes, block))) return 0;
+    if (prefs.state == platform::FileContents::State::Absent) platform::RemoveFileDurably(m_JSFileName);
+    else platform::WriteFileAtomic(m_JSFileName, prefs.bytes);
+    return 1;
+}
+
+std::optional<std::filesystem::path> CNetscapeConfig::UserJsBackup() const {
+    if (m_BkupFileName.empty()) return std::nullopt;
+    return std::filesystem::path(m_BkupFileName).parent_path() / kUserJs;
 }
 
 long CNetscapeConfig::Backup() {
     SetBkupFileName();
     SetJSFileName();
     using configfiles::KnownPath;
-    return configfiles::BackUpFile(KnownPath(m_JSFileName), KnownPath(m_BkupFileName)) ? 0 : 1;
+    if (!configfiles::BackUpFile(KnownPath(m_JSFileName), KnownPath(m_BkupFileName))) return 1;
+    // user.js is kept only while it sets a proxy preference; otherwise an
+    // older copy goes, so that the way back leaves user.js alone.
+    const auto userBackup = UserJsBackup();
+    if (!userBackup) return 1;
+    const std::filesystem::path userJs = UserJsBeside(m_JSFileName);
+    const platform::FileContents user = platform::ReadFileIfPresent(userJs);
+    if (user.state == platform::FileContents::State::Unreadable) return 1;
+    if (user.state == platform::FileContents::State::Absent || !HasProxyLine(user.bytes)) {
+        return !std::filesystem::exists(*userBackup) || platform::RemoveFileDurably(*userBackup) ? 0 : 1;
+    }
+    return configfiles::BackUpFile(userJs, userBackup) ? 0 : 1;
 }
 
 long CNetscapeConfig::Restore() {
@@ -230,6 +300,11 @@ long CNetscapeConfig::Restore() {
     SetJSFileName();
     using configfiles::KnownPath;
     if (!configfiles::RestoreFile(KnownPath(m_BkupFileName), KnownPath(m_JSFileName), PutBackProxyLines)) return 1;
+    const auto userBackup = UserJsBackup();
+    if (userBackup && std::filesystem::exists(*userBackup) &&
+        !configfiles::RestoreFile(userBackup, UserJsBeside(m_JSFileName), PutBackProxyLines)) {
+        return 1;
+    }
     // A browser running on the profile writes the preferences it holds, the
     // relay's proxy among them, over the file again when it saves or ends:
     // the way back is done only once it is made with the browser closed.

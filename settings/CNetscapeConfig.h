@@ -1,7 +1,11 @@
 #pragma once
 // Netscape/Mozilla 7: the proxy lines of the user's prefs.js, found below
-// [AppData]\Mozilla\Profiles\default; backup [backup folder]\prefs.js.
+// [AppData]\Mozilla\Profiles\default (the shallowest one); backup
+// [backup folder]\prefs.js. A user.js beside it that sets proxy preferences
+// is handled the same way, backup [backup folder]\user.js.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/eProxyType.h"
@@ -16,7 +20,9 @@ public:
     // other byte stays. The file is replaced whole through a temporary file.
     // E_FAIL when Netscape is not installed; 1 when prefs.js is not found,
     // cannot be read, is read-only or cannot be replaced (it is then
-    // untouched).
+    // untouched), or when user.js sets proxy preferences that stay (it has
+    // no backup, is read-only or cannot be replaced): they would win over
+    // the block.
     long SetToKV(eProxyType type, const char* address, unsigned long port);
     // An exact copy of prefs.js (configfiles::BackUpFile); the way back gives
     // the proxy lines of the copy and keeps the browser's other preferences.
@@ -37,6 +43,9 @@ public:
                                       unsigned long port);
 
 private:
+    // The backup of user.js, beside the backup of prefs.js.
+    std::optional<std::filesystem::path> UserJsBackup() const;
+
     std::string m_BkupFileName;
     std::string m_JSFileName;
 };

@@ -120,6 +120,105 @@ TEST_F(FileConfiguratorsTest, PrefsFoundWithoutCaseAndNeverMadeUp) {
     EXPECT_EQ(kvtest::ReadFile(prefs), "a\n" + kHttpBlock);
 }
 
+// A profile keeps other files named prefs.js in sub-folders that sort
+// before its own (an extension's default preferences, a copy): the browser
+// reads only the profile's own, so that is the one pointed at the relay.
+TEST_F(FileConfiguratorsTest, PrefsOfTheProfileItselfNotOfItsSubFolders) {
+    Install("Netscape (7.0)", "C:\\WINDOWS\\NSUninst.exe");
+    const fs::path profile = PrefsFile().parent_path();
+    const char* const others[] = {
+        "extensions/{3f2a}/defaults/preferences/prefs.js",
+        "backup/PREFS.JS",
+        "Chrome/prefs.js",
+        "../aaa.slt/old/prefs.js",
+    };
+    for (const char* other : others) {
+        fs::remove_all(AppData() / "Mozilla");
+        kvtest::WriteFile(PrefsFile(), "a\r\n");
+        kvtest::WriteFile(profile / other, "other\r\n");
+        CNetscapeConfig netscape;
+        ASSERT_EQ(netscape.Backup(), 0) << other;
+        EXPECT_EQ(netscape.SetToKV(PROXY_TYPE_HTTP, "127.0.0.1", kPort), 0) << other;
+        EXPECT_EQ(kvtest::ReadFile(PrefsFile()), "a\r\n" + kHttpBlock) << other;
+        EXPECT_EQ(kvtest::ReadFile(profile / other), "other\r\n") << other;
+        EXPECT_EQ(netscape.Restore(), 0) << other;
+        EXPECT_EQ(kvtest::ReadFile(PrefsFile()), "a\r\n") << other;
+    }
+}
+
+// The browser reads user.js after prefs.js: its proxy preferences would win
+// over the block and take the browser past the relay. They give way to the
+// block as well and come back byte for byte; a user.js without them is
+// never touched, nor made.
+TEST_F(FileConfiguratorsTest, UserJsProxyPrefsGiveWayToTheBlockAndComeBack) {
+    Install("Netscape (7.0)", "C:\\WINDOWS\\NSUninst.exe");
+    const fs::path profile = PrefsFile().parent_path();
+    const std::string prefs = "a\r\nuser_pref(\"network.proxy.type\", 0);\r\n";
+    const struct {
+        const char* what;
+        const char* name;       // nullptr: no user.js
+        std::string before;
+        std::string pointed;    // user.js while the browser uses the relay
+    } cases[] = {
+        {"direct connection forced", "user.js", "user_pref(\"network.proxy.type\", 0);\n// mine\n",
+         kHttpBlock + "// mine\n"},
+        {"own proxy, name in capitals, no last line end", "USER.JS",
+         "user_pref(\"x\", 1);\r\nuser_pref('network.proxy.http', 'corp');\r\nuser_pref(\"network.proxy.http_port\", 8080);",
+         "user_pref(\"x\", 1);\r\n" + kHttpBlock},
+        {"no proxy preference", "user.js", "user_pref(\"x\", 1);\n", "user_pref(\"x\", 1);\n"},
+        {"no user.js", nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(AppData());
+        kvtest::WriteFile(PrefsFile(), prefs);
+        // A copy left from an earlier start when user.js set a proxy.
+        kvtest::WriteFile(AppData() / "user.js", "user_pref(\"network.proxy.type\", 2);\n");
+        if (c.name) kvtest::WriteFile(profile / c.name, c.before);
+        CNetscapeConfig netscape;
+        ASSERT_EQ(netscape.Backup(), 0) << c.what;
+        EXPECT_EQ(netscape.SetToKV(PROXY_TYPE_HTTP, "127.0.0.1", kPort), 0) << c.what;
+        EXPECT_EQ(kvtest::ReadFile(PrefsFile()), "a\r\n" + kHttpBlock) << c.what;
+        if (c.name) {
+            EXPECT_EQ(kvtest::ReadFile(profile / c.name), c.pointed) << c.what;
+        }
+        EXPECT_EQ(netscape.Restore(), 0) << c.what;
+        EXPECT_EQ(kvtest::ReadFile(PrefsFile()), prefs) << c.what;
+        if (c.name) {
+            EXPECT_EQ(kvtest::ReadFile(profile / c.name), c.before) << c.what;
+        }
+        EXPECT_EQ(fs::exists(profile / "user.js") || fs::exists(profile / "USER.JS"), c.name != nullptr) << c.what;
+    }
+}
+
+// A user.js whose proxy preferences cannot be given way (read-only, no
+// backup of it) keeps them; prefs.js then stays as it was too and the
+// program is reported as not pointed at the relay, so nothing is left to
+// be restored.
+TEST_F(FileConfiguratorsTest, UserJsThatCannotBeRewrittenLeavesBothFiles) {
+    Install("Netscape (7.0)", "C:\\WINDOWS\\NSUninst.exe");
+    const fs::path userJs = PrefsFile().parent_path() / "user.js";
+    const std::string own = "user_pref(\"network.proxy.type\", 0);\n";
+    const struct {
+        const char* what;
+        bool readOnly;
+        bool backedUp;
+    } cases[] = {{"read-only", true, true}, {"no backup", false, false}};
+    for (const auto& c : cases) {
+        fs::remove_all(AppData());
+        kvtest::WriteFile(PrefsFile(), "a\n");
+        kvtest::WriteFile(userJs, own);
+        if (c.readOnly) fs::permissions(userJs, fs::perms::owner_read);
+        CNetscapeConfig netscape;
+        if (c.backedUp) {
+            ASSERT_EQ(netscape.Backup(), 0) << c.what;
+        }
+        EXPECT_EQ(netscape.SetToKV(PROXY_TYPE_HTTP, "127.0.0.1", kPort), 1) << c.what;
+        EXPECT_EQ(kvtest::ReadFile(userJs), own) << c.what;
+        EXPECT_EQ(kvtest::ReadFile(PrefsFile()), "a\n") << c.what;
+        fs::permissions(userJs, fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 TEST_F(FileConfiguratorsTest, OperaAndMircWriteNothingWithoutTheirPath) {
     COperaConfig opera;
     EXPECT_EQ(opera.SetToKV(PROXY_TYPE_HTTP, "127.0.0.1", kPort), platform::E_FAIL);

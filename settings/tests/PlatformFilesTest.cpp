@@ -49,6 +49,10 @@ const std::vector<SectionCase>& SectionCases() {
         {"empty file", "", "a", {"x"}, "[a]\r\nx\r\n"},
         {"line ends of one byte", "[a]\nx=1\n\n[b]\ny\n", "a", {"z"}, "[a]\nz\r\n\n[b]\ny\n"},
         {"header without body at the end", "x\r\n[a]\r\n", "a", {"y"}, "x\r\n[a]\r\ny\r\n"},
+        {"first section after a byte order mark", "\xEF\xBB\xBF[socks]\r\nenabled=no\r\n[x]\r\n", "socks",
+         {"enabled=yes"}, "\xEF\xBB\xBF[socks]\r\nenabled=yes\r\n[x]\r\n"},
+        {"byte order mark before a first section that is kept", "\xEF\xBB\xBF[a]\r\nx\r\n[b]\r\ny\r\n", "b", {"z"},
+         "\xEF\xBB\xBF[a]\r\nx\r\n[b]\r\nz\r\n"},
     };
     return cases;
 }
@@ -138,6 +142,8 @@ TEST_F(PlatformFilesTest, ReadsProfileStringsLikeTheProfileFunctions) {
     EXPECT_EQ(platform::GetPrivateProfileString("socks", "port", "none", root() / "nofile.ini"), "none");
     EXPECT_EQ(platform::GetPrivateProfileSection("Proxy", Ini()),
               (std::vector<std::string>{" HTTP Server = \"a:1\" ", "Use HTTP=1"}));
+    kvtest::WriteFile(Ini(), "\xEF\xBB\xBF[Proxy]\r\nHTTP Server=b:2\r\n");
+    EXPECT_EQ(platform::GetPrivateProfileString("proxy", "http server", "none", Ini()), "b:2");
 }
 
 TEST_F(PlatformFilesTest, ReplacementKeepsLinkAndPermissions) {
