@@ -310,7 +310,11 @@ TEST_P(TunnelClosingTest, UploadToADestinationThatClosesMidwayFailsTheClient) {
     for (int i = 0; i < 8 && end == LoopbackClient::Read::Data; ++i) end = client.ReadSome(rest, 10s);
     EXPECT_NE(end, LoopbackClient::Read::TimedOut) << "the client's connection stays open";
     ASSERT_TRUE(fake.WaitFinished(1, 10s));
-    EXPECT_EQ(fake.Sessions().at(0).received.size(), kTaken);
+    // The fake records whole reads, so its last one may hold more than it
+    // asked for.
+    const std::size_t received = fake.Sessions().at(0).received.size();
+    EXPECT_GE(received, kTaken);
+    EXPECT_LT(received, kUpload);
 }
 
 // True while this host has an open connection with port as its local port
