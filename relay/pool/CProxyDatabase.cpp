@@ -4,9 +4,21 @@
 
 #include <mutex>
 
+#include "platform/Time.h"
 #include "relay/pool/CDatasetTranslator.h"
+#include "relay/pool/IPoolHost.h"
 
 namespace {
+
+// Waits in short steps, so that the engine's end is not held up by another
+// program's lock: every connection and worker it waits for may be inside a
+// statement, one after another.
+int WaitWhileBusy(void*, int waitsSoFar) {
+    if (GetPoolHost().IsShuttingDown()) return 0;
+    if (waitsSoFar >= CProxyDatabase::kBusyWaitMs / CProxyDatabase::kBusyStepMs) return 0;
+    platform::Sleep(static_cast<platform::DWORD>(CProxyDatabase::kBusyStepMs));
+    return 1;
+}
 
 bool IsEmpty(const char* text) { return !text || !*text; }
 
@@ -30,7 +42,7 @@ bool CProxyDatabase::Open(const char* path) {
     // Another program reading the file (the panel of a second engine, a
     // user's browser of the file) holds it only briefly: wait for it rather
     // than drop the statement.
-    sqlite3_busy_timeout(handle, kBusyWaitMs);
+    sqlite3_busy_handler(handle, &WaitWhileBusy, nullptr);
     m_Handle = handle;
     return true;
 }

@@ -45,8 +45,10 @@ public:
     bool Transaction(const std::function<bool()>& work);
 
     // How long a statement waits for another program (or connection) that
-    // holds the file locked, before it fails.
+    // holds the file locked, before it fails; it fails at once while the
+    // engine shuts down. The wait is taken in steps.
     static constexpr int kBusyWaitMs = 5000;
+    static constexpr int kBusyStepMs = 20;
 
     // The text of the database's last error (kept only; never shown).
     std::string getLastError() const;

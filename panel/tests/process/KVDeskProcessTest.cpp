@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
+#include <sqlite3.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -329,6 +330,43 @@ private:
 // When a session ends its display may go first, or the X server goes alone:
 // the toolkit then ends the program on the spot, and the panel left every
 // client program pointed at a relay that no longer listened.
+// Another program holds the pool database in a write transaction while the
+// engine starts: the panel still ends at once when asked, not after every
+// statement of the start has waited its turn, and leaves the file whole.
+TEST_F(KVDeskProcessTest, ThePanelEndsPromptlyWhileAnotherProgramHoldsThePoolDatabase) {
+    {
+        const auto first = Start();
+        ASSERT_TRUE(WaitFor([&] { return (Applied() && Accepts(port_)) || !first->Running(); })) << first->Log();
+        first->Signal(SIGTERM);
+        ASSERT_TRUE(first->WaitExit(20s).has_value()) << "the first panel did not end";
+    }
+    const std::filesystem::path pool = root() / "program" / "dbase" / "proxypool.db";
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(pool.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; DELETE FROM Proxy;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto panel = Start();
+    ASSERT_TRUE(WaitFor([&] { return Accepts(port_) || !panel->Running(); })) << panel->Log();
+    ASSERT_TRUE(panel->Running()) << panel->Log();
+    panel->Signal(SIGTERM);
+    // Each statement of the start alone would wait five seconds.
+    const std::optional<int> code = panel->WaitExit(10s);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(code.has_value()) << "the panel waited for the other program";
+    EXPECT_EQ(*code, 0) << panel->Log();
+    ExpectEveryProgramRestored();
+
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(pool.c_str(), &check, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "ok");
+    sqlite3_finalize(statement);
+    sqlite3_close(check);
+}
+
 TEST_F(KVDeskProcessTest, LosingItsDisplayThePanelGivesEveryClientProgramItsOwnSettingsBack) {
     OwnDisplay display(root());
     ASSERT_FALSE(display.Name().empty()) << "no display of the test's own";

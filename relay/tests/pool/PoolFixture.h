@@ -69,7 +69,10 @@ public:
     CPrivacySettings GetPrivacySettings() override;
     bool GetMixChain() override { return mixChain; }
     bool GetUsePrivateProxies() override { return usePrivate; }
-    bool IsShuttingDown() override { return shuttingDown; }
+    bool IsShuttingDown() override {
+        ++shutdownQuestions;
+        return shuttingDown;
+    }
     bool IsHunterRunning() override { return hunterRunning; }
     void StartHunterWithAnalysis() override { ++hunterStarts; }
     bool PostAddProxy(std::unique_ptr<CProxy> proxy) override;
@@ -81,6 +84,8 @@ public:
     void SetPrivacy(const CPrivacySettings& settings);
 
     std::atomic<int> listenerType{0};
+    // How often the engine was asked whether it shuts down.
+    std::atomic<int> shutdownQuestions{0};
 
 private:
     std::mutex mutex_;

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pool/PoolFixture.h"
@@ -96,6 +102,43 @@ TEST_F(ProxyDatabaseTest, ReportsErrorsAndKeepsTheirText) {
     EXPECT_EQ(rows.GetRowCount(), 0);
     EXPECT_NE(db_.getLastError().find("NoSuchTable"), std::string::npos);
     EXPECT_FALSE(db_.Insert("Proxy", {"IP", "Port"}, {"1.1.1.1"}, ""));
+}
+
+// Every connection and chain-setup worker the engine's end waits for may be
+// inside a statement on a file another program holds: each statement stops
+// waiting for that program as soon as the engine shuts down, and it fails.
+TEST_F(ProxyDatabaseTest, AStatementWaitingForAnotherProgramsLockGivesUpWhenTheEngineShutsDown) {
+    using namespace std::chrono_literals;
+    const std::vector<std::pair<const char*, std::function<bool()>>> statements = {
+        {"select",
+         [this] {
+             CDatasetTranslator rows(true);
+             return db_.Select("Proxy", rows, "*", "", "", false, 0);
+         }},
+        {"insert", [this] { return Store(CProxy("192.0.2.1", 3128, PROXY_TYPE_HTTP, "unknown")); }},
+        {"delete", [this] { return db_.Delete(" Proxy ", ""); }},
+    };
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const auto& [name, statement] : statements) {
+        host_.shuttingDown = false;
+        host_.shutdownQuestions = 0;
+        auto result = std::async(std::launch::async, statement);
+        // Waiting for the lock, it keeps asking whether the engine ends.
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (host_.shutdownQuestions < 3 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        host_.shuttingDown = true;
+        const int asked = host_.shutdownQuestions;
+        ASSERT_EQ(result.wait_for(60s), std::future_status::ready) << name;
+        EXPECT_GE(asked, 3) << name << ": the wait never asked";
+        EXPECT_FALSE(result.get()) << name;
+        EXPECT_LE(host_.shutdownQuestions - asked, 1) << name << ": it went on waiting";
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 TEST(ProxyDatabaseStatements, JoinTheirPiecesExactly) {
