@@ -167,6 +167,27 @@ TEST_F(MainWindowTest, SwitchFromOutsideAfterAnAppliedPresetSelectsCustomOnTheOp
     EXPECT_EQ(counts.custom, 1);
 }
 
+// A switch from outside while a page holds a value that Apply refuses: the
+// user is told, and the engine (and what it stores) gets the switch alone,
+// never the refused value.
+TEST_F(MainWindowTest, SwitchFromOutsideNeverHandsOverWhatApplyRefuses) {
+    kvtest::MessageBoxRecorder boxes;
+    host_.engine().live = true;
+    host_.engine().settings.getPrivacySettings()->mListenerPort = 41001;
+    host_.engine().settings.getPrivacySettings()->mEnableIPShielding = 1;
+    host_.GetSettings().getPrivacySettings()->mListenerPort = 0;
+
+    host_.GetFilterSwitch().StopPrivacy();
+
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(dialog_->IsModified());
+    const CSettings& engine = host_.engine().settings;
+    EXPECT_EQ(engine.getPrivacySettings()->mListenerPort, 41001u);
+    EXPECT_EQ(engine.getPrivacySettings()->mEnableIPShielding, 0u);
+    EXPECT_EQ(Count(host_.log(), "ApplySettings"), 1) << "the switch's own change only";
+    EXPECT_EQ(Count(host_.log(), "HandleSettingsChange"), 0);
+}
+
 // The engine posts a balloon notice for every connection it relays; the
 // tray shows the newest text, once for all the notices that were waiting,
 // and later notices show again.
