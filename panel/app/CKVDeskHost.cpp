@@ -126,6 +126,9 @@ void CKVDeskHost::ApplySettings() {
     if (CMainDlg* main = GetMainWnd()) {
         main->SetModified(true, 0);
         main->Apply();
+        // Refused, Apply told the toolbars nothing; they still show the
+        // switch's own change, which the engine uses already.
+        if (main->IsModified()) UpdateToolBarStatus();
         return;
     }
     GetEngine().ApplySettings(GetSettings());

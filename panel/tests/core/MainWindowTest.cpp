@@ -186,6 +186,7 @@ TEST_F(MainWindowTest, SwitchFromOutsideNeverHandsOverWhatApplyRefuses) {
     EXPECT_EQ(engine.getPrivacySettings()->mEnableIPShielding, 0u);
     EXPECT_EQ(Count(host_.log(), "ApplySettings"), 1) << "the switch's own change only";
     EXPECT_EQ(Count(host_.log(), "HandleSettingsChange"), 0);
+    EXPECT_EQ(Count(host_.log(), "SendProxyStatusChange(10)"), 1) << "the toolbars show privacy off";
 }
 
 // While Apply's message box is open its loop takes further switches from
