@@ -118,12 +118,20 @@ void CKVDeskHost::RevokeClassObjects() {
 // automation object, the integration boxes) is an ordinary change: the level
 // turns Custom, as when the same box changes on its page. The kind recorded
 // before could be a preset's, which kept the preset's name over other settings.
+// With a main window only its Apply hands the copy over, after the checks that
+// refuse what a page holds half-typed: the switch's own change is already in
+// the engine's settings, and handing the whole copy over first would store a
+// value that Apply refuses and run the relay with it at its next start.
 void CKVDeskHost::ApplySettings() {
-    GetEngine().ApplySettings(GetSettings());
     if (CMainDlg* main = GetMainWnd()) {
         main->SetModified(true, 0);
         main->Apply();
+        // Refused, Apply told the toolbars nothing; they still show the
+        // switch's own change, which the engine uses already.
+        if (main->IsModified()) UpdateToolBarStatus();
+        return;
     }
+    GetEngine().ApplySettings(GetSettings());
 }
 
 CMainDlg* CKVDeskHost::GetMainWnd() { return m_pMainDlg; }

@@ -10,11 +10,14 @@ namespace {
 
 std::unique_ptr<CProxyControlServer> g_pServer;
 
-using MethodCall = GVariant* (*)(ProxyControl& object, GVariant* parameters);
+// A command changes something and answers nothing; a query answers a state.
+using Command = void (*)(ProxyControl& object, GVariant* parameters);
+using Query = GVariant* (*)(const ProxyControl& object);
 
 struct MethodRow {
     const char* name;
-    MethodCall call;
+    Command command;
+    Query query;
 };
 
 GVariant* State(std::int16_t state) { return g_variant_new("(n)", state); }
@@ -31,40 +34,42 @@ std::int16_t Short(GVariant* parameters) {
     return value;
 }
 
-// Methods answered with no value return null (an empty reply).
 constexpr MethodRow kMethods[] = {
-    {"StartProxy", [](ProxyControl& o, GVariant*) -> GVariant* { o.StartProxy(); return nullptr; }},
-    {"StopProxy", [](ProxyControl& o, GVariant*) -> GVariant* { o.StopProxy(); return nullptr; }},
-    {"GetProxyStatus", [](ProxyControl& o, GVariant*) -> GVariant* {
+    {"StartProxy", [](ProxyControl& o, GVariant*) { o.StartProxy(); }, nullptr},
+    {"StopProxy", [](ProxyControl& o, GVariant*) { o.StopProxy(); }, nullptr},
+    {"GetProxyStatus", nullptr,
+     [](const ProxyControl& o) {
          std::int16_t state = 1;
          o.GetProxyStatus(state);
          return State(state);
      }},
-    {"FireDataArrive", [](ProxyControl& o, GVariant* p) -> GVariant* { o.FireDataArrive(Long(p)); return nullptr; }},
-    {"FireDataSent", [](ProxyControl& o, GVariant* p) -> GVariant* { o.FireDataSent(Long(p)); return nullptr; }},
-    {"FireProxyStatusChange",
-     [](ProxyControl& o, GVariant* p) -> GVariant* { o.FireProxyStatusChange(Short(p)); return nullptr; }},
-    {"StartOutFilter", [](ProxyControl& o, GVariant*) -> GVariant* { o.StartOutFilter(); return nullptr; }},
-    {"StopOutFilter", [](ProxyControl& o, GVariant*) -> GVariant* { o.StopOutFilter(); return nullptr; }},
-    {"StartInFilter", [](ProxyControl& o, GVariant*) -> GVariant* { o.StartInFilter(); return nullptr; }},
-    {"StopInFilter", [](ProxyControl& o, GVariant*) -> GVariant* { o.StopInFilter(); return nullptr; }},
-    {"GetInFilterStatus", [](ProxyControl& o, GVariant*) -> GVariant* {
+    {"FireDataArrive", [](ProxyControl& o, GVariant* p) { o.FireDataArrive(Long(p)); }, nullptr},
+    {"FireDataSent", [](ProxyControl& o, GVariant* p) { o.FireDataSent(Long(p)); }, nullptr},
+    {"FireProxyStatusChange", [](ProxyControl& o, GVariant* p) { o.FireProxyStatusChange(Short(p)); }, nullptr},
+    {"StartOutFilter", [](ProxyControl& o, GVariant*) { o.StartOutFilter(); }, nullptr},
+    {"StopOutFilter", [](ProxyControl& o, GVariant*) { o.StopOutFilter(); }, nullptr},
+    {"StartInFilter", [](ProxyControl& o, GVariant*) { o.StartInFilter(); }, nullptr},
+    {"StopInFilter", [](ProxyControl& o, GVariant*) { o.StopInFilter(); }, nullptr},
+    {"GetInFilterStatus", nullptr,
+     [](const ProxyControl& o) {
          std::int16_t state = 8;
          o.GetInFilterStatus(state);
          return State(state);
      }},
-    {"GetOutFilterStatus", [](ProxyControl& o, GVariant*) -> GVariant* {
+    {"GetOutFilterStatus", nullptr,
+     [](const ProxyControl& o) {
          std::int16_t state = 6;
          o.GetOutFilterStatus(state);
          return State(state);
      }},
-    {"GetPrivacyStatus", [](ProxyControl& o, GVariant*) -> GVariant* {
+    {"GetPrivacyStatus", nullptr,
+     [](const ProxyControl& o) {
          std::int16_t state = 10;
          o.GetPrivacyStatus(state);
          return State(state);
      }},
-    {"StartPrivacy", [](ProxyControl& o, GVariant*) -> GVariant* { o.StartPrivacy(); return nullptr; }},
-    {"StopPrivacy", [](ProxyControl& o, GVariant*) -> GVariant* { o.StopPrivacy(); return nullptr; }},
+    {"StartPrivacy", [](ProxyControl& o, GVariant*) { o.StartPrivacy(); }, nullptr},
+    {"StopPrivacy", [](ProxyControl& o, GVariant*) { o.StopPrivacy(); }, nullptr},
 };
 
 // RequestName flags: another instance may take the name from us; we take it
@@ -113,7 +118,18 @@ struct CProxyControlServer::Bus {
         ProxyControl& object = static_cast<CProxyControlServer*>(self)->m_Object;
         for (const MethodRow& row : kMethods) {
             if (std::strcmp(row.name, method) != 0) continue;
-            g_dbus_method_invocation_return_value(invocation, row.call(object, parameters));
+            if (row.query != nullptr) {
+                g_dbus_method_invocation_return_value(invocation, row.query(object));
+                return;
+            }
+            // A command always succeeds, and what it does may wait on the
+            // user (Apply's message box): the caller is answered first, so
+            // that it never waits on the user, and its next call still
+            // comes after the change.
+            g_variant_ref(parameters);
+            g_dbus_method_invocation_return_value(invocation, nullptr);
+            row.command(object, parameters);
+            g_variant_unref(parameters);
             return;
         }
         g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,

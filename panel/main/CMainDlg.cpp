@@ -217,8 +217,7 @@ void CMainDlg::ApplyLocked() {
     CSettings& settings = host->GetSettings();
     const CMainDlgModel::ApplyCheck check = CMainDlgModel::CheckApply(settings);
     if (!check.ok) {
-        platform::MessageBox(m_hMessageWnd, check.message, check.appMessageBox ? kAppBoxCaption : kBoxCaption,
-                             platform::MB_OK);
+        TellOnce(check.message, check.appMessageBox ? kAppBoxCaption : kBoxCaption, platform::MB_OK);
         FocusField(check.field);
         return;
     }
@@ -234,10 +233,17 @@ void CMainDlg::ApplyLocked() {
     if (!stored) {
         // The settings are in use; Apply stays lit so that another press
         // stores them once the disk takes them.
-        platform::MessageBox(m_hMessageWnd, kNotStored, kBoxCaption, platform::MB_OK | platform::MB_ICONWARNING);
+        TellOnce(kNotStored, kBoxCaption, platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     SetModified(false, 0);
+}
+
+void CMainDlg::TellOnce(std::string_view text, std::string_view caption, platform::UINT type) {
+    if (m_bTelling) return;
+    m_bTelling = true;
+    platform::MessageBox(m_hMessageWnd, text, caption, type);
+    m_bTelling = false;
 }
 
 // The refused value's edit takes the focus when the page shown holds it.

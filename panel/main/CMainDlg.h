@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include <wx/gdicmn.h>
 
@@ -96,6 +97,9 @@ private:
     void DrawTabs();
     void PaintCaptionStrip(wxDC& dc) const;
     void ApplyLocked();
+    // Apply's message box; while one is open (its loop takes switches from
+    // outside, each of which applies) a further one would only pile up.
+    void TellOnce(std::string_view text, std::string_view caption, platform::UINT type);
     void FocusField(int field);
     // Makes the page shown again from the working settings, on the same
     // sub-page.
@@ -115,6 +119,7 @@ private:
     std::unique_ptr<wxTimer> m_pExitTimer;
     bool m_bExiting = false;
     bool m_bBalloonDue = false;
+    bool m_bTelling = false;
     wxPoint m_DragOffset;
     platform::HWND m_hMessageWnd;
 };

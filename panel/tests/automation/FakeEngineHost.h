@@ -4,6 +4,7 @@
 // registry); the relay commands and the running state are recorded; the
 // engine is "live" while it holds its (never started) proxy-server object.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,10 +42,15 @@ class RecordingHost : public CServerHost {
 public:
     RecordingHost();
 
-    void ApplySettings() override { ++applied; }
+    void ApplySettings() override {
+        ++applied;
+        if (onApply) onApply();
+    }
 
     RecordingEngine& engine;
     int applied = 0;
+    // Runs inside each apply, as the main window's message box would.
+    std::function<void()> onApply;
 };
 
 // A platform window of the calling thread that records what it is sent.

@@ -61,9 +61,10 @@ public:
     // The reply printed as text ("()", "(int16 1,)"), or "error: ..." .
     std::string Call(const char* method, GVariant* parameters = nullptr) {
         struct Pending {
+            BusClient* client;
             bool done = false;
             std::string text;
-        } pending;
+        } pending{this, false, {}};
         g_dbus_proxy_call(
             m_pProxy, method, parameters, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -80,6 +81,7 @@ public:
                     g_clear_error(&error);
                 }
                 p.done = true;
+                ++p.client->answers;
             },
             &pending);
         kvtest::PumpUiUntil([&] { return pending.done; }, 5s);
@@ -98,6 +100,9 @@ public:
         }
         return owned;
     }
+
+    // Replies that came back so far.
+    int answers = 0;
 
     // Signals seen so far, as "DataArrive (42,)".
     std::vector<std::string> signals;
@@ -182,6 +187,33 @@ TEST_F(ProxyControlBusTest, SwitchesChangeTheSettingsTheStatusesReport) {
     }
     EXPECT_FALSE(host_->GetSettings().getPrivacySettings()->mEnableIPShielding);
     EXPECT_TRUE(client_->signals.empty());
+}
+
+// A switch may wait on the user (Apply's message box runs its own loop):
+// the caller has its answer meanwhile, and its next call sees the change.
+TEST_F(ProxyControlBusTest, CommandsAreAnsweredWhileWhatTheyDoWaitsOnTheUser) {
+    struct Case {
+        const char* method;
+        const char* status;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"StartOutFilter", "GetOutFilterStatus", "(int16 5,)"}, {"StopOutFilter", "GetOutFilterStatus", "(int16 6,)"},
+        {"StartInFilter", "GetInFilterStatus", "(int16 7,)"},   {"StopInFilter", "GetInFilterStatus", "(int16 8,)"},
+        {"StartPrivacy", "GetPrivacyStatus", "(int16 9,)"},     {"StopPrivacy", "GetPrivacyStatus", "(int16 10,)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const int before = client_->answers;
+        bool answeredMeanwhile = false;
+        host_->onApply = [&] {
+            answeredMeanwhile = kvtest::PumpUiUntil([&] { return client_->answers > before; }, 2s);
+        };
+        EXPECT_EQ("()", client_->Call(c.method));
+        host_->onApply = nullptr;
+        EXPECT_TRUE(answeredMeanwhile);
+        EXPECT_EQ(c.expected, client_->Call(c.status));
+    }
 }
 
 TEST_F(ProxyControlBusTest, FiringMethodsComeBackAsSignals) {

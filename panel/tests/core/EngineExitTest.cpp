@@ -96,9 +96,9 @@ TEST_F(EngineExitTest, MainWindowRunsTheEngineTakesToolbarSwitchesAndItsCancelSt
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_TRUE(host.GetSettings().getFiltrationSettings()->mInFiltration.getEnable());
     EXPECT_TRUE(CBaseServer::mSettings.getFiltrationSettings()->mInFiltration.getEnable());
-    // The switch, the host and the main window's Apply each hand settings
-    // over; request 3 added nothing.
-    EXPECT_EQ(std::count(host.log().begin(), host.log().end(), "ApplySettings"), 3);
+    // The switch and the main window's Apply each hand settings over;
+    // request 3 added nothing.
+    EXPECT_EQ(std::count(host.log().begin(), host.log().end(), "ApplySettings"), 2);
     EXPECT_EQ(std::count(host.log().begin(), host.log().end(), "SendProxyStatusChange(7)"), 1);
 
     const std::vector<std::string>& log = host.log();

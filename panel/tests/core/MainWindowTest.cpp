@@ -167,6 +167,64 @@ TEST_F(MainWindowTest, SwitchFromOutsideAfterAnAppliedPresetSelectsCustomOnTheOp
     EXPECT_EQ(counts.custom, 1);
 }
 
+// A switch from outside while a page holds a value that Apply refuses: the
+// user is told, and the engine (and what it stores) gets the switch alone,
+// never the refused value.
+TEST_F(MainWindowTest, SwitchFromOutsideNeverHandsOverWhatApplyRefuses) {
+    kvtest::MessageBoxRecorder boxes;
+    host_.engine().live = true;
+    host_.engine().settings.getPrivacySettings()->mListenerPort = 41001;
+    host_.engine().settings.getPrivacySettings()->mEnableIPShielding = 1;
+    host_.GetSettings().getPrivacySettings()->mListenerPort = 0;
+
+    host_.GetFilterSwitch().StopPrivacy();
+
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(dialog_->IsModified());
+    const CSettings& engine = host_.engine().settings;
+    EXPECT_EQ(engine.getPrivacySettings()->mListenerPort, 41001u);
+    EXPECT_EQ(engine.getPrivacySettings()->mEnableIPShielding, 0u);
+    EXPECT_EQ(Count(host_.log(), "ApplySettings"), 1) << "the switch's own change only";
+    EXPECT_EQ(Count(host_.log(), "HandleSettingsChange"), 0);
+    EXPECT_EQ(Count(host_.log(), "SendProxyStatusChange(10)"), 1) << "the toolbars show privacy off";
+}
+
+// While Apply's message box is open its loop takes further switches from
+// outside (a script's burst); each is refused as well, and the one open box
+// already says why: no box piles on it.
+TEST_F(MainWindowTest, SwitchesWhileApplysBoxIsOpenOpenNoFurtherBox) {
+    host_.engine().live = true;
+    host_.GetSettings().getPrivacySettings()->mListenerPort = 0;
+    int shown = 0;
+    int open = 0;
+    int mostOpen = 0;
+    platform::MessageBoxHandler previous =
+        platform::SetMessageBoxHandler([&](platform::HWND, const std::string&, const std::string&, platform::UINT) {
+            ++shown;
+            mostOpen = std::max(mostOpen, ++open);
+            if (shown == 1) {
+                for (int i = 0; i < 50; ++i) {
+                    if (i % 2 == 0) host_.GetFilterSwitch().StartOutFilter();
+                    else host_.GetFilterSwitch().StopOutFilter();
+                }
+            }
+            --open;
+            return platform::IDOK;
+        });
+
+    host_.GetFilterSwitch().StartInFilter();
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(mostOpen, 1);
+    EXPECT_EQ(host_.engine().settings.getFiltrationSettings()->mOutFiltration.IsEnable(), 0)
+        << "every switch took effect";
+    EXPECT_TRUE(dialog_->IsModified());
+
+    host_.GetFilterSwitch().StopInFilter();
+    EXPECT_EQ(shown, 2) << "once the box is closed, a refusal is told again";
+    platform::SetMessageBoxHandler(std::move(previous));
+}
+
 // The engine posts a balloon notice for every connection it relays; the
 // tray shows the newest text, once for all the notices that were waiting,
 // and later notices show again.
