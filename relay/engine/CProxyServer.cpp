@@ -86,10 +86,8 @@ bool CProxyServer::PreTranslateMessage(platform::MSG& msg) {
     if (msg.hwnd) return UiThread::PreTranslateMessage(msg);
     switch (msg.message) {
     case WM_RELAY_START_SERVER:
-        OnStartServer();
-        return true;
     case WM_RELAY_STOP_SERVER:
-        OnStopServer();
+        OnStartsAndStops(msg.message);
         return true;
     case WM_RELAY_ATTACH_SOCKET:
         OnAttachSocket(msg.wParam, msg.lParam);
@@ -189,6 +187,25 @@ void CProxyServer::OnStartServer() {
         CToolBarNotifier::SendProxyStatusChange(IsRunning() ? SERVER_RUNNING : SERVER_STOPPED);
     }
     CBaseServer::m_ProxyPool.AnalyzePrivateList();
+}
+
+void CProxyServer::OnStartsAndStops(platform::UINT first) {
+    // A script or a hurried hand can queue starts and stops faster than
+    // they run, and each points every client program at the relay or gives
+    // it back, with disk writes: a run of them waiting back to back comes
+    // to one stop if any stop is among them, then one start if the last
+    // asks for it.
+    bool stop = first == WM_RELAY_STOP_SERVER;
+    platform::UINT last = first;
+    platform::MSG next;
+    while (platform::PeekMessage(next, nullptr, 0, 0, platform::PM_NOREMOVE) && !next.hwnd &&
+           (next.message == WM_RELAY_START_SERVER || next.message == WM_RELAY_STOP_SERVER)) {
+        platform::PeekMessage(next, nullptr, next.message, next.message);
+        stop = stop || next.message == WM_RELAY_STOP_SERVER;
+        last = next.message;
+    }
+    if (stop) OnStopServer();
+    if (last == WM_RELAY_START_SERVER) OnStartServer();
 }
 
 void CProxyServer::OnStopServer() {

@@ -75,6 +75,7 @@ public:
     static void ReapClosedConnectionsLater() { msReapWanted.store(true); }
 
     // Handlers of the thread messages (on the thread).
+    void OnStartsAndStops(platform::UINT first);
     void OnStartServer();
     void OnStopServer();
     void OnAttachSocket(platform::WPARAM socket, platform::LPARAM object);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <sched.h>
@@ -73,12 +74,46 @@ TEST_F(EngineHostTest, StartReportsRunningAndPointsTheBrowserAtTheListener) {
 }
 
 TEST_F(EngineHostTest, SecondStartWhileRunningStartsNothing) {
-    StartEngine({});
+    StartRunningEngine();
     CBaseServer::mpProxyServer.load()->StartServer();
     CBaseServer::mpProxyServer.load()->StopServer();
     ASSERT_TRUE(view_.WaitFor(WM_RELAY_SERVER_STOPPED, 1, srvtest::kEngineLimit));
     EXPECT_EQ(view_.Count(WM_RELAY_SERVER_RUNNING), 1);
     EXPECT_FALSE(Accepts(port()));
+}
+
+// Starts and stops queued faster than they run (a script on the automation
+// object, a hurried hand on the toolbar): each one points every client
+// program at the relay or gives it back, so a run of them waiting back to
+// back comes to one stop and, when the last asks for it, one start.
+TEST_F(EngineHostTest, StartsAndStopsQueuedBackToBackComeToOneStopAndOneStart) {
+    StartRunningEngine();
+    CProxyServer* server = CBaseServer::mpProxyServer.load();
+    {
+        // The first stop waits inside the engine for the settings while
+        // the run queues behind it.
+        std::lock_guard lock(CBaseServer::mSettingsCS);
+        server->StopServer();
+        const auto limit = std::chrono::steady_clock::now() + srvtest::kEngineLimit;
+        while (!CProxyServer::getStopFlag() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(CProxyServer::getStopFlag());
+        for (int i = 0; i < 50; ++i) {
+            server->StartServer();
+            server->StopServer();
+        }
+        server->StartServer();
+    }
+    ASSERT_TRUE(view_.WaitFor(WM_RELAY_SERVER_RUNNING, 2, srvtest::kEngineLimit));
+    EXPECT_TRUE(Accepts(port()));
+    StopEngine();
+    // Every notice of the engine is in once a later post has arrived.
+    constexpr platform::UINT kLast = platform::WM_APP + 1;
+    platform::PostMessage(view_.hwnd(), kLast, 0, 0);
+    ASSERT_TRUE(view_.WaitFor(kLast, 1, srvtest::kEngineLimit));
+    EXPECT_EQ(view_.Count(WM_RELAY_SERVER_RUNNING), 2);
+    EXPECT_EQ(view_.Count(WM_RELAY_SERVER_STOPPED), 2) << "the first stop and the run's (the end tells none)";
 }
 
 TEST_F(EngineHostTest, BusyPortGivesElevenAttemptsTheMessageBoxAndStopped) {
