@@ -10,16 +10,6 @@
 
 namespace {
 
-// Waits in short steps, so that the engine's end is not held up by another
-// program's lock: every connection and worker it waits for may be inside a
-// statement, one after another.
-int WaitWhileBusy(void*, int waitsSoFar) {
-    if (GetPoolHost().IsShuttingDown()) return 0;
-    if (waitsSoFar >= CProxyDatabase::kBusyWaitMs / CProxyDatabase::kBusyStepMs) return 0;
-    platform::Sleep(static_cast<platform::DWORD>(CProxyDatabase::kBusyStepMs));
-    return 1;
-}
-
 bool IsEmpty(const char* text) { return !text || !*text; }
 
 std::string Text(const char* text) { return text ? text : ""; }
@@ -27,6 +17,17 @@ std::string Text(const char* text) { return text ? text : ""; }
 }  // namespace
 
 CProxyDatabase::~CProxyDatabase() { Close(); }
+
+// Waits in short steps, so that the engine's end is not held up by another
+// program's lock: every connection and worker it waits for may be inside a
+// statement, one after another. Called inside a statement, under the lock.
+int CProxyDatabase::WaitWhileBusy(void* database, int waitsSoFar) {
+    if (static_cast<const CProxyDatabase*>(database)->m_NoWait) return 0;
+    if (GetPoolHost().IsShuttingDown()) return 0;
+    if (waitsSoFar >= kBusyWaitMs / kBusyStepMs) return 0;
+    platform::Sleep(static_cast<platform::DWORD>(kBusyStepMs));
+    return 1;
+}
 
 bool CProxyDatabase::Open(const char* path) {
     std::lock_guard lock(mLock);
@@ -42,7 +43,7 @@ bool CProxyDatabase::Open(const char* path) {
     // Another program reading the file (the panel of a second engine, a
     // user's browser of the file) holds it only briefly: wait for it rather
     // than drop the statement.
-    sqlite3_busy_handler(handle, &WaitWhileBusy, nullptr);
+    sqlite3_busy_handler(handle, &WaitWhileBusy, this);
     m_Handle = handle;
     return true;
 }
@@ -55,6 +56,7 @@ void CProxyDatabase::Close() {
 void CProxyDatabase::CloseLocked() {
     if (m_Handle) sqlite3_close(m_Handle);
     m_Handle = nullptr;
+    m_HeldElsewhere = false;
 }
 
 bool CProxyDatabase::IsOpen() const {
@@ -65,6 +67,17 @@ bool CProxyDatabase::IsOpen() const {
 std::string CProxyDatabase::getLastError() const {
     std::lock_guard lock(mLock);
     return m_LastError;
+}
+
+bool CProxyDatabase::IsHeldElsewhere() const {
+    std::lock_guard lock(mLock);
+    return m_HeldElsewhere;
+}
+
+void CProxyDatabase::NoteResult(int rc, const char* error) {
+    const int primary = rc & 0xff;
+    m_HeldElsewhere = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    if (rc != SQLITE_OK) m_LastError = error ? error : sqlite3_errstr(rc);
 }
 
 std::string CProxyDatabase::Escape(std::string_view text) {
@@ -117,15 +130,13 @@ std::string CProxyDatabase::BuildIndex(const char* name, const char* table, cons
 }
 
 bool CProxyDatabase::Execute(const std::string& statement) {
+    m_HeldElsewhere = false;
     if (!m_Handle) return false;
     char* error = nullptr;
     const int rc = sqlite3_exec(m_Handle, statement.c_str(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        m_LastError = error ? error : sqlite3_errstr(rc);
-        sqlite3_free(error);
-        return false;
-    }
-    return true;
+    NoteResult(rc, error);
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
 }
 
 bool CProxyDatabase::Transaction(const std::function<bool()>& work) {
@@ -135,8 +146,10 @@ bool CProxyDatabase::Transaction(const std::function<bool()>& work) {
     if (!Execute("BEGIN IMMEDIATE;")) return false;
     if (work() && Execute("COMMIT;")) return true;
     const std::string error = m_LastError;
+    const bool heldElsewhere = m_HeldElsewhere;
     Execute("ROLLBACK;");
     m_LastError = error;
+    m_HeldElsewhere = heldElsewhere;
     return false;
 }
 
@@ -160,7 +173,22 @@ bool CProxyDatabase::EnsureIndex(const char* name, const char* table, const char
 bool CProxyDatabase::Select(const char* table, CDatasetTranslator& result, const char* fields,
                             const char* where, const char* orderBy, bool descending, int limit) {
     std::lock_guard lock(mLock);
+    return SelectLocked(table, result, fields, where, orderBy, descending, limit);
+}
+
+bool CProxyDatabase::TrySelect(const char* table, CDatasetTranslator& result, const char* fields,
+                               const char* where, const char* orderBy, bool descending, int limit) {
+    std::lock_guard lock(mLock);
+    m_NoWait = true;
+    const bool selected = SelectLocked(table, result, fields, where, orderBy, descending, limit);
+    m_NoWait = false;
+    return selected;
+}
+
+bool CProxyDatabase::SelectLocked(const char* table, CDatasetTranslator& result, const char* fields,
+                                  const char* where, const char* orderBy, bool descending, int limit) {
     result.Assign(nullptr, 0, 0);
+    m_HeldElsewhere = false;
     if (!m_Handle) return false;
     const std::string sql = BuildSelect(table, fields, where, orderBy, descending, limit);
     char** texts = nullptr;
@@ -168,9 +196,9 @@ bool CProxyDatabase::Select(const char* table, CDatasetTranslator& result, const
     int columns = 0;
     char* error = nullptr;
     const int rc = sqlite3_get_table(m_Handle, sql.c_str(), &texts, &rows, &columns, &error);
+    NoteResult(rc, error);
+    sqlite3_free(error);
     if (rc != SQLITE_OK) {
-        m_LastError = error ? error : sqlite3_errstr(rc);
-        sqlite3_free(error);
         if (texts) sqlite3_free_table(texts);
         return false;
     }

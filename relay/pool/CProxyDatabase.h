@@ -36,6 +36,11 @@ public:
     bool Delete(const char* table, const char* where);
     bool Select(const char* table, CDatasetTranslator& result, const char* fields,
                 const char* where, const char* orderBy, bool descending, int limit);
+    // Select without waiting for another program that holds the file
+    // locked: a read on the way of a client's connection fails at once and
+    // is tried again later (IsHeldElsewhere tells this failure apart).
+    bool TrySelect(const char* table, CDatasetTranslator& result, const char* fields,
+                   const char* where, const char* orderBy, bool descending, int limit);
     // Adds the index on table's columns unless the file has one by that name.
     bool EnsureIndex(const char* name, const char* table, const char* columns);
 
@@ -52,6 +57,9 @@ public:
 
     // The text of the database's last error (kept only; never shown).
     std::string getLastError() const;
+    // True when the last statement failed because another program (or
+    // connection) holds the file locked.
+    bool IsHeldElsewhere() const;
 
     // Statement texts, exactly as run.
     static std::string BuildInsert(const char* table, const std::vector<std::string>& columns,
@@ -64,10 +72,17 @@ public:
     static std::string Escape(std::string_view text);
 
 private:
+    static int WaitWhileBusy(void* database, int waitsSoFar);
     bool Execute(const std::string& statement);
+    bool SelectLocked(const char* table, CDatasetTranslator& result, const char* fields,
+                      const char* where, const char* orderBy, bool descending, int limit);
+    void NoteResult(int rc, const char* error);
     void CloseLocked();
 
     sqlite3* m_Handle = nullptr;
     std::string m_LastError;
+    bool m_HeldElsewhere = false;
+    // Set only for the statement of a TrySelect, under the lock.
+    bool m_NoWait = false;
     mutable platform::CriticalSection mLock;
 };

@@ -51,9 +51,11 @@ void CProxyMap::Init() {
             }
         }
         CDatasetTranslator probe(true);
+        // The start does not wait for another program that holds the file:
+        // the relay serves without the lists meanwhile.
         if (!m_Database.Open(m_DatabasePath.c_str()) ||
-            !m_Database.Select(proxysql::kProxyTable, probe, proxysql::kAllFields, "", "", false, 1)) {
-            NoteDatabaseError("cannot be used");
+            !m_Database.TrySelect(proxysql::kProxyTable, probe, proxysql::kAllFields, "", "", false, 1)) {
+            if (!m_Database.IsHeldElsewhere()) NoteDatabaseError("cannot be used");
         } else {
             // Removals and stores find a proxy's rows by address; without
             // an index each one reads the whole table. Files made before
@@ -62,6 +64,7 @@ void CProxyMap::Init() {
             m_Database.EnsureIndex(proxysql::kAddressIndex, proxysql::kProxyTable, proxysql::kAddressIndexColumns);
         }
         m_PrivateLists.ReadPrivateList(LoadContext());
+        NoteHeldLists();
     }
     // The lists just read have not been checked: the start's
     // AnalyzePrivateList runs the analysis.
@@ -95,6 +98,17 @@ bool CProxyMap::IAddProxy(CProxy& proxy) {
         NoteDatabaseError("could not store a proxy");
     }
     return true;
+}
+
+void CProxyMap::NoteHeldLists() {
+    const bool held = m_PrivateLists.AnyReadPending() || m_PublicLists.AnyReadPending();
+    if (held == m_NotedHeld) return;
+    m_NotedHeld = held;
+    platform::LogNotice(held ? "The proxy database " + m_DatabasePath +
+                                   " is in use by another program; the relay serves without the proxies "
+                                   "it holds and reads them when it is free."
+                             : "The proxy database " + m_DatabasePath +
+                                   " is free again; the proxies it held are read.");
 }
 
 void CProxyMap::NoteDatabaseError(const char* what) {

@@ -111,6 +111,9 @@ private:
     bool DoSetupChain(CChainSettings& settings, CProxyChain& chain, eChainProxiesType kind,
                       eRequestType request);
     void ReadPublicList();
+    // Reads the lists another program's lock kept from an earlier read
+    // (and the public ones when they are all used up). Under the pool lock.
+    void ReadListsDue();
     void FillPart(CPublicProxyList& lists, const eProxyType* order, int count, CBProxyChain& part,
                   int length);
     int TakeFromList(CTProxyList& list, CBProxyChain& part, int length);
@@ -121,6 +124,9 @@ private:
     // each new error, so that an empty pool or unstored results have a
     // reason the user can find. Under the pool lock.
     void NoteDatabaseError(const char* what);
+    // The program log hears once that another program holds the database,
+    // and once that the lists it kept back were read. Under the pool lock.
+    void NoteHeldLists();
 
     CTimerThread& m_PickOrder;
     CPublicProxyList m_PublicLists;
@@ -134,6 +140,7 @@ private:
     CProxyDatabase m_Database;
     std::string m_DatabasePath;
     std::string m_NotedError;
+    bool m_NotedHeld = false;
     std::vector<CProxy*> msProxyArry;
     // The pool's record of the configured single proxy, reused while the
     // settings name the same proxy.

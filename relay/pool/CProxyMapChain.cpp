@@ -34,7 +34,7 @@ bool CProxyMap::SetupChain(CChainSettings& settings, CProxyChain& chain, bool,
 
 bool CProxyMap::DoSetupChain(CChainSettings& settings, CProxyChain& chain, eChainProxiesType kind,
                              eRequestType request) {
-    if (IsAllPublicItemsFailed()) ReadPublicList();
+    ReadListsDue();
     chain.clear();
     if (settings.getProxyChoice() == PROXY_CHOICE_SINGLE) {
         chain.GetPublicPart().push_back(SingleProxyRecord(settings.getSingleProxy()));
@@ -64,6 +64,15 @@ bool CProxyMap::DoSetupChain(CChainSettings& settings, CProxyChain& chain, eChai
 
 void CProxyMap::ReadPublicList() {
     m_PublicLists.ReadPublicList(LoadContext(), GetPoolHost().GetMixChain());
+    NoteHeldLists();
+}
+
+void CProxyMap::ReadListsDue() {
+    if (m_PrivateLists.AnyReadPending()) {
+        m_PrivateLists.ReadPendingPrivateLists(LoadContext());
+        NoteHeldLists();
+    }
+    if (IsAllPublicItemsFailed() || m_PublicLists.AnyReadPending()) ReadPublicList();
 }
 
 CProxy* CProxyMap::SingleProxyRecord(const CProxy& single) {

@@ -30,6 +30,13 @@ bool CPublicProxyList::AllFoundEmpty() const {
     return true;
 }
 
+bool CPublicProxyList::AnyReadPending() const {
+    for (const CTProxyList& list : m_Lists) {
+        if (list.IsReadPending()) return true;
+    }
+    return false;
+}
+
 bool CPublicProxyList::AllFailed() const {
     for (const CTProxyList& list : m_Lists) {
         if (!list.IsAllFailed()) return false;
@@ -51,4 +58,10 @@ void CPrivateProxyList::ReadPrivateList(const CListLoadContext& context) {
     Socks5().Load(proxysql::kPrivateTable, context);
     Http().Load(proxysql::kPrivateTable, context);
     Https().Load(proxysql::kPrivateTable, context);
+}
+
+void CPrivateProxyList::ReadPendingPrivateLists(const CListLoadContext& context) {
+    for (CTProxyList* list : {&Socks4(), &Socks5(), &Http(), &Https()}) {
+        if (list->IsReadPending()) list->Load(proxysql::kPrivateTable, context);
+    }
 }

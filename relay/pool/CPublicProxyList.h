@@ -31,6 +31,9 @@ public:
     CTProxyList& Https() { return m_Lists[3]; }
 
     bool AllFoundEmpty() const;
+    // True when a list's last read was kept from it by another program's
+    // lock on the database.
+    bool AnyReadPending() const;
     bool AllFailed() const;
     void clear();
 
@@ -45,4 +48,7 @@ public:
 
     // Loads the SOCKS4, SOCKS5, HTTP and HTTPS private lists.
     void ReadPrivateList(const CListLoadContext& context);
+    // Loads only the lists whose read is pending: a list read before may
+    // have lost failed proxies, which its rows would bring back.
+    void ReadPendingPrivateLists(const CListLoadContext& context);
 };

@@ -27,15 +27,23 @@ std::string CTProxyList::DateDaysAgo(unsigned long days, std::time_t now) {
     return platform::LocalDateDaysBefore(now, days);
 }
 
-void CTProxyList::Load(const char* table, const CListLoadContext& context) {
-    if (GetLoadState() == FOUND_EMPTY) return;
+bool CTProxyList::Load(const char* table, const CListLoadContext& context) {
+    m_ReadPending.store(false);
+    if (GetLoadState() == FOUND_EMPTY) return true;
     const std::string where =
         m_IsPrivate ? proxysql::WherePrivateList(m_Type)
                     : proxysql::WherePublicList(
                           m_Type, DateDaysAgo(std::min(context.minCheckTime, kMaxCheckDays), std::time(nullptr)));
     CDatasetTranslator rows(true);
-    context.database.Select(table, rows, proxysql::kAllFieldsSpaced, where.c_str(),
-                            proxysql::kOrderTypeRank, false, proxysql::kListLimit);
+    // A list on the way of a client's connection is not worth a wait: it
+    // is read again later, and unread it must not count as empty (that
+    // would start the hunter, or drop the list until a store).
+    if (!context.database.TrySelect(table, rows, proxysql::kAllFieldsSpaced, where.c_str(),
+                                    proxysql::kOrderTypeRank, false, proxysql::kListLimit) &&
+        context.database.IsHeldElsewhere()) {
+        m_ReadPending.store(true);
+        return false;
+    }
     int usable = 0;
     for (int row = 0; row < rows.GetRowCount(); ++row) {
         auto proxy = std::make_unique<CProxy>("", 0, PROXY_TYPE_UNKNOWN, "unknown");
@@ -51,6 +59,7 @@ void CTProxyList::Load(const char* table, const CListLoadContext& context) {
     // Rows that only name unstored failures are no rows: the store of the
     // failure asks for the list again.
     if (usable == 0) SetLoadState(FOUND_EMPTY);
+    return true;
 }
 
 void CTProxyList::Remove(const CProxy* proxy) {

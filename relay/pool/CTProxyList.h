@@ -44,8 +44,11 @@ public:
     virtual ~CTProxyList();
 
     // Reads the list's rows from table unless it was found empty; rows of
-    // addresses already listed change nothing.
-    void Load(const char* table, const CListLoadContext& context);
+    // addresses already listed change nothing. It never waits for another
+    // program that holds the database locked: the list is then left as it
+    // was, with its read pending (IsReadPending), and false comes back.
+    bool Load(const char* table, const CListLoadContext& context);
+    bool IsReadPending() const { return m_ReadPending.load(); }
     // Erases the entry keyed by the proxy's address (the object stays).
     void Remove(const CProxy* proxy);
     // True when no entry is ranked above 0 (an empty list too).
@@ -75,6 +78,7 @@ public:
 private:
     std::map<std::string, CProxy*> m_Entries;
     std::atomic<eLoadState> m_LoadState{NOT_LOADED};
+    std::atomic<bool> m_ReadPending{false};
     eProxyType m_Type;
     bool m_IsPrivate;
 };

@@ -2,17 +2,21 @@
 // hunter start and the private-list analysis.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <numeric>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/Root.h"
 #include "pool/PoolFixture.h"
 #include "relay/pool/CChainSettings.h"
 #include "relay/pool/CDatasetTranslator.h"
@@ -640,6 +644,89 @@ TEST_F(ProxyPoolTest, StartsThePrivateListAnalysisOnlyWhileNotAnalysed) {
     pool_.SetIsPrivateAnalyzed(false);
     ASSERT_TRUE(Setup());
     EXPECT_TRUE(pool_.GetIsPrivateAnalyzed());
+}
+
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string ProgramLog() {
+    std::ifstream in(platform::ProgramFolder() / "Kavelin.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Another program holding the database in a write transaction (a user's
+// sqlite3 shell): the start and the connections meanwhile neither wait for
+// it nor take its lists for empty; they read them once it lets go.
+TEST_F(ProxyPoolTest, ServesAtOnceWhileAnotherProgramHoldsTheDatabaseAndReadsItsListsAfterwards) {
+    Seed("KVList", {{.ip = "p4", .type = "4"}, {.ip = "p5", .type = "5"}});
+    Seed("Proxy", {{.ip = "h1", .type = "3"}, {.ip = "w1", .type = "2"}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    host_.shutdownQuestions = 0;
+
+    pool_.Init();
+    const eChainProxiesType kinds[] = {CHAIN_PRIVATE_THEN_PUBLIC, CHAIN_PUBLIC_ONLY, CHAIN_PRIVATE_THEN_PUBLIC};
+    for (const eChainProxiesType kind : kinds) {
+        ASSERT_TRUE(Setup(REQUEST_HTTP, kind));
+        EXPECT_TRUE(chain_.GetPrivatePart().empty());
+        EXPECT_TRUE(chain_.GetPublicPart().empty());
+    }
+    // Each setup asks once whether the engine ends; each wait for the lock
+    // would ask again.
+    EXPECT_EQ(host_.shutdownQuestions, static_cast<int>(std::size(kinds))) << "a read waited for the other program";
+    for (CPublicProxyList* lists : {static_cast<CPublicProxyList*>(&pool_.GetPrivateLists()),
+                                    &pool_.GetPublicLists()}) {
+        for (int i = 0; i < CPublicProxyList::kLists; ++i) {
+            EXPECT_NE((*lists)[i].GetLoadState(), CTProxyList::FOUND_EMPTY) << i;
+            EXPECT_TRUE((*lists)[i].IsReadPending()) << i;
+        }
+    }
+    EXPECT_EQ(host_.hunterStarts, 0);
+    EXPECT_EQ(Count(ProgramLog(), "is in use by another program"), 1) << ProgramLog();
+    EXPECT_EQ(Count(ProgramLog(), "cannot be used"), 0) << ProgramLog();
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(Setup(REQUEST_HTTP));
+    EXPECT_EQ(IpsOf(chain_.GetPrivatePart()), (Names{"p4", "p5"}));
+    EXPECT_EQ(IpsOf(chain_.GetPublicPart()), (Names{"h1"}));
+    EXPECT_TRUE(chain_.GetUseHttp());
+    EXPECT_EQ(IpsOf(pool_.GetPublicLists().Http()), (Names{"w1"}));
+    EXPECT_FALSE(pool_.GetPrivateLists().AnyReadPending());
+    EXPECT_FALSE(pool_.GetPublicLists().AnyReadPending());
+    EXPECT_EQ(host_.hunterStarts, 0);
+    EXPECT_EQ(Count(ProgramLog(), "is free again"), 1) << ProgramLog();
+}
+
+// A private proxy that failed leaves its list for the rest of the run; a
+// late read of another private list must not bring it back.
+TEST_F(ProxyPoolTest, ALateReadOfPrivateListsLeavesTheListsReadBeforeAsTheyAre) {
+    Seed("KVList", {{.ip = "p3", .type = "3"}, {.ip = "p5", .type = "5"}});
+    pool_.Init();
+    CProxy* failed = pool_.GetPrivateLists().Https().Snapshot().at(0);
+    pool_.HandleFailedProxy(failed);
+    ASSERT_TRUE(pool_.GetPrivateLists().Https().empty());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::vector<CProxy*> owned;
+    const std::set<std::string> noFailures;
+    pool_.GetPrivateLists().Socks5().clear();
+    EXPECT_FALSE(pool_.GetPrivateLists().Socks5().Load(" KVList ", {pool_.GetDatabase(), owned, 7, noFailures}));
+    EXPECT_TRUE(owned.empty());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(pool_.GetPrivateLists().Socks5().IsReadPending());
+
+    ASSERT_TRUE(Setup());
+    EXPECT_EQ(IpsOf(pool_.GetPrivateLists().Socks5()), (Names{"p5"}));
+    EXPECT_TRUE(pool_.GetPrivateLists().Https().empty());
 }
 
 }  // namespace
