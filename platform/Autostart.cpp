@@ -40,12 +40,12 @@ std::string EntryString(std::string_view text) {
     return out;
 }
 
-// The program as the one word of an Exec key: quoted, with the four
-// characters that quoting does not cover escaped, and "%" (a field code
-// otherwise) doubled; the string escapes then apply to the whole key.
-std::string ExecWord(const std::string& program) {
+// One word of an Exec key: quoted, with the four characters that quoting
+// does not cover escaped, and "%" (a field code otherwise) doubled; the
+// string escapes then apply to the whole key.
+std::string ExecWord(std::string_view text) {
     std::string word = "\"";
-    for (const char c : program) {
+    for (const char c : text) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') word += '\\';
         if (c == '%') word += '%';
         word += c;
@@ -77,13 +77,16 @@ bool WriteAutostartEntry(std::string_view name, const fs::path& program) {
     const auto file = AutostartEntryFile(name);
     if (!file || !IsFolder(file->parent_path().parent_path())) return true;
     const std::string path = program.string();
-    if (!program.is_absolute() || HasControlCharacters(path) || HasControlCharacters(name)) return false;
+    const std::string root = UserRoot().string();
+    if (!program.is_absolute() || HasControlCharacters(path) || HasControlCharacters(name) ||
+        HasControlCharacters(root))
+        return false;
     const fs::path folder = file->parent_path();
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
     const std::string entry = "[Desktop Entry]\n"
                               "Type=Application\n"
                               "Name=" + EntryString(name) + "\n"
-                              "Exec=" + ExecWord(path) + "\n"
+                              "Exec=env " + ExecWord("KAVELIN_ROOT=" + root) + " " + ExecWord(path) + "\n"
                               "Terminal=false\n";
     return WriteFileNoFollow(*file, entry);
 }

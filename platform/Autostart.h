@@ -23,9 +23,11 @@ namespace platform {
 std::optional<std::filesystem::path> AutostartEntryFile(std::string_view name);
 
 // Writes (atomically, replacing any earlier one) an entry named name that
-// starts program without arguments. False when it cannot be written, when
-// program is not an absolute path, or when the entry's place holds a link
-// or a folder.
+// starts program without arguments on the per-user root of the caller: the
+// desktop starts it with KAVELIN_ROOT naming that root, so a program
+// registered from a root of its own does not work on the default one at
+// log-on. False when it cannot be written, when program is not an absolute
+// path, or when the entry's place holds a link or a folder.
 bool WriteAutostartEntry(std::string_view name, const std::filesystem::path& program);
 
 // Removes the entry (a link in its place is removed as a link). True when
