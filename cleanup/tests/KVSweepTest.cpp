@@ -96,6 +96,13 @@ Ran RunSweepFully(const std::vector<std::string>& arguments, const std::vector<s
 // The real program's exit status.
 int RunSweep(const std::vector<std::string>& arguments = {}) { return RunSweepFully(arguments).status; }
 
+// A failed exit tells a script's log why, in one line of its own.
+void ExpectToldInOneLine(const Ran& ran, const std::string& reason) {
+    EXPECT_TRUE(ran.errors.starts_with("KVSweep: ")) << ran.errors;
+    EXPECT_NE(std::string::npos, ran.errors.find(reason)) << ran.errors;
+    EXPECT_EQ(1, std::count(ran.errors.begin(), ran.errors.end(), '\n')) << ran.errors;
+}
+
 bool KeyExists(const std::string& key) {
     RegKey opened;
     return opened.Open(HKEY_CURRENT_USER, key) == ERROR_SUCCESS;
@@ -221,7 +228,9 @@ TEST_F(KVSweepTest, SecondCleanerDoesNotCleanWhileTheFirstHoldsTheLock) {
     {
         const InstanceLock first("KVSweep");
         ASSERT_TRUE(first.IsHeld());
-        EXPECT_EQ(RunSweep(), 1);
+        const Ran ran = RunSweepFully({});
+        EXPECT_EQ(ran.status, 1);
+        ExpectToldInOneLine(ran, "nothing was cleaned");
         ExpectNothingCleaned();
     }
     ASSERT_EQ(RunSweep(), 0);
@@ -337,8 +346,11 @@ TEST_F(KVSweepTest, WithoutAConfigurationFolderStartAtLogOnStillWorks) {
 TEST_F(KVSweepTest, AutostartPlaceThatIsNoFileFailsTheSwitch) {
     const fs::path entry = configHome() / "autostart" / "KVSweep.desktop";
     fs::create_directories(entry / "inside");
-    EXPECT_EQ(RunSweep({"-r"}), 3);
-    EXPECT_EQ(RunSweep({"-u"}), 3);
+    for (const std::string switched : {"-r", "-u"}) {
+        const Ran ran = RunSweepFully({switched});
+        EXPECT_EQ(ran.status, 3) << switched;
+        ExpectToldInOneLine(ran, "could not be changed");
+    }
     EXPECT_TRUE(fs::is_directory(entry / "inside"));
 }
 
