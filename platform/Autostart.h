@@ -27,7 +27,9 @@ std::optional<std::filesystem::path> AutostartEntryFile(std::string_view name);
 // desktop starts it with KAVELIN_ROOT naming that root, so a program
 // registered from a root of its own does not work on the default one at
 // log-on. False when it cannot be written, when program is not an absolute
-// path, or when the entry's place holds a link or a folder.
+// path, when the program's path, the root or name is no one-line UTF-8 text
+// (the desktop would start nothing), or when the entry's place holds a link
+// or a folder.
 bool WriteAutostartEntry(std::string_view name, const std::filesystem::path& program);
 
 // Removes the entry (a link in its place is removed as a link). True when

@@ -83,6 +83,7 @@ TEST_F(AutostartTest, AnyProgramPathIsOneValidWordOfTheEntryOnTheWritersRoot) {
     const std::string programs[] = {
         "/usr/bin/KVSweep",
         "/opt/Kavelin Ver 2.0/KVDesk",
+        "/opt/Kav\u00e9lin \u20ac \U0001F600/KVDesk",
         "/tmp/odd $HOME `x` \"q\" \\b 100% ;|&<>*?#()~'/KVSweep",
     };
     const fs::path roots[] = {root(), root() / "odd $HOME `x` \"q\" \\b %u 100% ;|&<>*?#()~'"};
@@ -104,7 +105,14 @@ TEST_F(AutostartTest, AnyProgramPathIsOneValidWordOfTheEntryOnTheWritersRoot) {
 
 TEST_F(AutostartTest, RefusesWhatCannotBeOneAndLeavesOtherFilesAlone) {
     EXPECT_FALSE(platform::WriteAutostartEntry("KVSweep", "relative/KVSweep"));
-    EXPECT_FALSE(platform::WriteAutostartEntry("KVSweep", "/line\nbreak/KVSweep"));
+    // Only one line of UTF-8 text is a key the desktop reads.
+    for (const std::string program : {"/line\nbreak/KVSweep", "/lat\xE9n/KVSweep", "/over\xC0\xAFlong/KVSweep",
+                                      "/cut\xE2\x82/KVSweep", "/surrogate\xED\xA0\x80/KVSweep"})
+        EXPECT_FALSE(platform::WriteAutostartEntry("KVSweep", program)) << program;
+    ::setenv("KAVELIN_ROOT", (root() / "lat\xE9n").c_str(), 1);
+    EXPECT_FALSE(platform::WriteAutostartEntry("KVSweep", "/usr/bin/KVSweep"));
+    EXPECT_FALSE(fs::exists(Entry("KVSweep.desktop")));
+    ::setenv("KAVELIN_ROOT", root().c_str(), 1);
     fs::create_directories(Entry(""));
     kvtest::WriteFile(root() / "target.desktop", "not ours");
     fs::create_symlink(root() / "target.desktop", Entry("KVSweep.desktop"));
