@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -40,12 +41,12 @@ std::string EntryString(std::string_view text) {
     return out;
 }
 
-// The program as the one word of an Exec key: quoted, with the four
-// characters that quoting does not cover escaped, and "%" (a field code
-// otherwise) doubled; the string escapes then apply to the whole key.
-std::string ExecWord(const std::string& program) {
+// One word of an Exec key: quoted, with the four characters that quoting
+// does not cover escaped, and "%" (a field code otherwise) doubled; the
+// string escapes then apply to the whole key.
+std::string ExecWord(std::string_view text) {
     std::string word = "\"";
-    for (const char c : program) {
+    for (const char c : text) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') word += '\\';
         if (c == '%') word += '%';
         word += c;
@@ -53,10 +54,34 @@ std::string ExecWord(const std::string& program) {
     return EntryString(word + "\"");
 }
 
-bool HasControlCharacters(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
-    return false;
+// A desktop entry holds UTF-8 text only, on one line: the desktop ignores
+// an Exec key with other bytes, and the entry would start nothing.
+bool FitsEntry(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x20 || lead == 0x7F) return false;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+        if (length == 0 || i + length > text.size()) return false;
+        std::uint32_t code = lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 }  // namespace
@@ -77,13 +102,14 @@ bool WriteAutostartEntry(std::string_view name, const fs::path& program) {
     const auto file = AutostartEntryFile(name);
     if (!file || !IsFolder(file->parent_path().parent_path())) return true;
     const std::string path = program.string();
-    if (!program.is_absolute() || HasControlCharacters(path) || HasControlCharacters(name)) return false;
+    const std::string root = UserRoot().string();
+    if (!program.is_absolute() || !FitsEntry(path) || !FitsEntry(name) || !FitsEntry(root)) return false;
     const fs::path folder = file->parent_path();
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
     const std::string entry = "[Desktop Entry]\n"
                               "Type=Application\n"
                               "Name=" + EntryString(name) + "\n"
-                              "Exec=" + ExecWord(path) + "\n"
+                              "Exec=env " + ExecWord("KAVELIN_ROOT=" + root) + " " + ExecWord(path) + "\n"
                               "Terminal=false\n";
     return WriteFileNoFollow(*file, entry);
 }

@@ -23,8 +23,12 @@ namespace platform {
 std::optional<std::filesystem::path> AutostartEntryFile(std::string_view name);
 
 // Writes (atomically, replacing any earlier one) an entry named name that
-// starts program without arguments. False when it cannot be written, when
-// program is not an absolute path, or when the entry's place holds a link
+// starts program without arguments on the per-user root of the caller: the
+// desktop starts it with KAVELIN_ROOT naming that root, so a program
+// registered from a root of its own does not work on the default one at
+// log-on. False when it cannot be written, when program is not an absolute
+// path, when the program's path, the root or name is no one-line UTF-8 text
+// (the desktop would start nothing), or when the entry's place holds a link
 // or a folder.
 bool WriteAutostartEntry(std::string_view name, const std::filesystem::path& program);
 

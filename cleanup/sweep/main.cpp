@@ -3,8 +3,8 @@
 // Exit status: 0 done, 1 another cleaner of this user is cleaning (nothing
 // was cleaned), 2 an unknown command line, 3 the Run key or the autostart
 // entry could not be changed, 4 the per-user root is no folder (nothing was
-// done). Nobody waits for the program; the one-line messages on stderr are
-// for the people who run it by hand.
+// done). Nobody waits for the program; every failed exit tells its reason
+// in one line on stderr for the people and scripts that run it by hand.
 
 #include <iostream>
 #include <string_view>
@@ -30,8 +30,15 @@ int main(int argc, char** argv) {
                   << " is no folder; nothing was done\n";
         return 4;
     }
-    if (command == "-r")
-        return CSweepJob::RegisterAtStart((platform::ProgramImageFolder() / "KVSweep").string()) ? 0 : 3;
-    if (command == "-u") return CSweepJob::UnregisterAtStart() ? 0 : 3;
-    return CSweepJob::Clean() ? 0 : 1;
+    if (command == "-r" || command == "-u") {
+        const bool changed = command == "-r"
+                                 ? CSweepJob::RegisterAtStart((platform::ProgramImageFolder() / "KVSweep").string())
+                                 : CSweepJob::UnregisterAtStart();
+        if (changed) return 0;
+        std::cerr << "KVSweep: the Run key or the autostart entry could not be changed\n";
+        return 3;
+    }
+    if (CSweepJob::Clean()) return 0;
+    std::cerr << "KVSweep: another cleaner of this user is cleaning; nothing was cleaned\n";
+    return 1;
 }

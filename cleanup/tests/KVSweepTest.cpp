@@ -40,15 +40,16 @@ struct Ran {
 };
 
 // Runs a program with this process's environment (so its KAVELIN_ROOT),
-// changed by the assignments in env, in the folder cwd when one is given.
+// changed by the assignments in env, in the folder cwd when one is given;
+// with env alone when inherit is false.
 Ran RunProgram(const std::vector<std::string>& words, const fs::path& errorsFile,
-               const std::vector<std::string>& env = {}, const fs::path& cwd = {}) {
+               const std::vector<std::string>& env = {}, const fs::path& cwd = {}, bool inherit = true) {
     std::vector<std::string> copied = words;
     std::vector<char*> argv;
     for (std::string& word : copied) argv.push_back(word.data());
     argv.push_back(nullptr);
     std::vector<std::string> environment = env;
-    for (char** e = environ; *e; ++e) {
+    for (char** e = environ; inherit && *e; ++e) {
         const std::string entry = *e;
         bool replaced = false;
         for (const std::string& set : env)
@@ -95,6 +96,13 @@ Ran RunSweepFully(const std::vector<std::string>& arguments, const std::vector<s
 // The real program's exit status.
 int RunSweep(const std::vector<std::string>& arguments = {}) { return RunSweepFully(arguments).status; }
 
+// A failed exit tells a script's log why, in one line of its own.
+void ExpectToldInOneLine(const Ran& ran, const std::string& reason) {
+    EXPECT_TRUE(ran.errors.starts_with("KVSweep: ")) << ran.errors;
+    EXPECT_NE(std::string::npos, ran.errors.find(reason)) << ran.errors;
+    EXPECT_EQ(1, std::count(ran.errors.begin(), ran.errors.end(), '\n')) << ran.errors;
+}
+
 bool KeyExists(const std::string& key) {
     RegKey opened;
     return opened.Open(HKEY_CURRENT_USER, key) == ERROR_SUCCESS;
@@ -114,7 +122,15 @@ void StoreCleanup(const CCleanupSettings& settings) {
 
 class KVSweepTest : public kvtest::RootedTest {
 protected:
-    fs::path profile() const { return root() / "profile"; }
+    // The per-user root the traces and settings go to: the fixture's own
+    // one unless a test names a folder inside it.
+    fs::path site() const { return site_.empty() ? root() : site_; }
+    void UseSite(const fs::path& folder) {
+        fs::create_directories(folder);
+        site_ = folder;
+        ::setenv("KAVELIN_ROOT", folder.c_str(), 1);
+    }
+    fs::path profile() const { return site() / "profile"; }
     fs::path temp() const { return profile() / "Local Settings" / "temp"; }
     fs::path recent() const { return profile() / "Recent"; }
     fs::path netscapeCookies() const {
@@ -161,6 +177,9 @@ protected:
         EXPECT_EQ(ReadFile(operaCookies()), "cookie");
         ExpectUnchosenKept();
     }
+
+private:
+    fs::path site_;
 };
 
 TEST_F(KVSweepTest, CleansWhatTheStoredSettingsSelectForEveryBrowser) {
@@ -209,7 +228,9 @@ TEST_F(KVSweepTest, SecondCleanerDoesNotCleanWhileTheFirstHoldsTheLock) {
     {
         const InstanceLock first("KVSweep");
         ASSERT_TRUE(first.IsHeld());
-        EXPECT_EQ(RunSweep(), 1);
+        const Ran ran = RunSweepFully({});
+        EXPECT_EQ(ran.status, 1);
+        ExpectToldInOneLine(ran, "nothing was cleaned");
         ExpectNothingCleaned();
     }
     ASSERT_EQ(RunSweep(), 0);
@@ -259,9 +280,11 @@ TEST_F(KVSweepTest, StartAtLogOnIsTheDesktopsAutostartEntry) {
     const std::string text = ReadFile(entry);
     EXPECT_TRUE(text.starts_with("[Desktop Entry]\n")) << text;
     EXPECT_NE(std::string::npos, text.find("\nType=Application\n")) << text;
-    const auto exec = text.find("\nExec=\"");
+    const auto exec = text.find("\nExec=");
     ASSERT_NE(std::string::npos, exec) << text;
-    const std::string program = text.substr(exec + 7, text.find('"', exec + 7) - exec - 7);
+    const std::string line = text.substr(exec, text.find('\n', exec + 1) - exec);
+    const auto quote = line.rfind('"', line.size() - 2);
+    const std::string program = line.substr(quote + 1, line.size() - quote - 2);
     EXPECT_TRUE(fs::equivalent(program, KV_SWEEP_PROGRAM)) << program;
     const Ran validated = RunProgram({"/usr/bin/desktop-file-validate", entry.string()}, root() / "validate.txt");
     EXPECT_EQ(0, validated.status) << "desktop-file-validate (desktop-file-utils): " << validated.errors;
@@ -278,6 +301,37 @@ TEST_F(KVSweepTest, StartAtLogOnIsTheDesktopsAutostartEntry) {
     EXPECT_EQ(RunSweep({"-u"}), 0);
 }
 
+// The desktop starts the entry at log-on with its own environment, which
+// names no root: the entry still cleans the root it was registered from,
+// whatever characters that root's name holds.
+TEST_F(KVSweepTest, AutostartEntryCleansTheRootItWasRegisteredFrom) {
+    const fs::path launcher = "/usr/bin/gio";
+    ASSERT_TRUE(fs::exists(launcher)) << "gio (libglib2.0-bin) launches the entry as the desktop does";
+    fs::create_directories(configHome());
+    const fs::path entry = configHome() / "autostart" / "KVSweep.desktop";
+    const std::string names[] = {"plain", "with space", "odd $HOME %u %% `x` \"q\" \\b 'a' ;&|#"};
+    for (const std::string& name : names) {
+        UseSite(root() / name);
+        SeedTraces();
+        StoreCleanup(Chosen());
+        ASSERT_EQ(RunSweep({"-r"}), 0) << name;
+        const std::vector<std::string> logOn = {"PATH=/usr/bin:/bin", "LANG=C", "HOME=" + root().string(),
+                                                "XDG_CONFIG_HOME=" + configHome().string(),
+                                                "XDG_DATA_HOME=" + dataHome().string()};
+        const Ran launched = RunProgram({launcher.string(), "launch", entry.string()}, root() / "launch.txt",
+                                        logOn, {}, false);
+        ASSERT_EQ(0, launched.status) << launched.errors;
+        // The launcher does not wait: the cleaner is done when its lock is free
+        // again after the first trace has gone.
+        for (int i = 0; i < 1000 && fs::exists(temp() / "scratch.tmp"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 1000 && !InstanceLock("KVSweep").IsHeld(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ExpectChosenCleaned();
+        EXPECT_FALSE(fs::exists(dataHome() / "kavelin")) << name;
+    }
+}
+
 TEST_F(KVSweepTest, WithoutAConfigurationFolderStartAtLogOnStillWorks) {
     ASSERT_FALSE(fs::exists(configHome()));
     EXPECT_EQ(RunSweep({"-r"}), 0);
@@ -292,8 +346,11 @@ TEST_F(KVSweepTest, WithoutAConfigurationFolderStartAtLogOnStillWorks) {
 TEST_F(KVSweepTest, AutostartPlaceThatIsNoFileFailsTheSwitch) {
     const fs::path entry = configHome() / "autostart" / "KVSweep.desktop";
     fs::create_directories(entry / "inside");
-    EXPECT_EQ(RunSweep({"-r"}), 3);
-    EXPECT_EQ(RunSweep({"-u"}), 3);
+    for (const std::string switched : {"-r", "-u"}) {
+        const Ran ran = RunSweepFully({switched});
+        EXPECT_EQ(ran.status, 3) << switched;
+        ExpectToldInOneLine(ran, "could not be changed");
+    }
     EXPECT_TRUE(fs::is_directory(entry / "inside"));
 }
 

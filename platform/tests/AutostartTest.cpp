@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/TempRoot.h"
 
@@ -41,11 +42,11 @@ int Validate(const fs::path& entry) {
     return WEXITSTATUS(status);
 }
 
-// The Exec line as the desktop reads it back: string escapes first, then
-// the quoting of the one word, then "%%".
-std::string ProgramOf(const std::string& entryText) {
+// The words of the Exec line as the desktop reads them back: string
+// escapes first, then the quoting of each word, then "%%".
+std::vector<std::string> WordsOf(const std::string& entryText) {
     const auto at = entryText.find("\nExec=");
-    if (at == std::string::npos) return "<none>";
+    if (at == std::string::npos) return {"<none>"};
     const auto begin = at + 6;
     const std::string value = entryText.substr(begin, entryText.find('\n', begin) - begin);
     std::string unescaped;
@@ -53,28 +54,49 @@ std::string ProgramOf(const std::string& entryText) {
         if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == '\\') ++i;
         unescaped += value[i];
     }
-    if (unescaped.size() < 2 || unescaped.front() != '"' || unescaped.back() != '"') return "<unquoted>";
-    std::string word;
-    for (std::size_t i = 1; i + 1 < unescaped.size(); ++i) {
-        if (unescaped[i] == '\\') ++i;
-        else if (unescaped[i] == '%') ++i;
-        word += unescaped[i];
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < unescaped.size()) {
+        if (unescaped[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (unescaped[i] == '"') {
+            for (++i; i < unescaped.size() && unescaped[i] != '"'; ++i) {
+                if (unescaped[i] == '\\' || unescaped[i] == '%') ++i;
+                word += unescaped[i];
+            }
+            if (i == unescaped.size()) return {"<unclosed quote>"};
+            ++i;
+        } else {
+            for (; i < unescaped.size() && unescaped[i] != ' '; ++i) word += unescaped[i];
+        }
+        words.push_back(word);
     }
-    return word;
+    return words;
 }
 
-TEST_F(AutostartTest, AnyProgramPathIsOneValidWordOfTheEntry) {
+// The desktop starts the entry with an environment of its own: the entry
+// names the root it was written from, however odd its name.
+TEST_F(AutostartTest, AnyProgramPathIsOneValidWordOfTheEntryOnTheWritersRoot) {
     const std::string programs[] = {
         "/usr/bin/KVSweep",
         "/opt/Kavelin Ver 2.0/KVDesk",
+        "/opt/Kav\u00e9lin \u20ac \U0001F600/KVDesk",
         "/tmp/odd $HOME `x` \"q\" \\b 100% ;|&<>*?#()~'/KVSweep",
     };
-    for (const std::string& program : programs) {
-        ASSERT_TRUE(platform::WriteAutostartEntry("Kavelin Ver 2.0", program)) << program;
-        const fs::path entry = Entry("Kavelin-Ver-2.0.desktop");
-        EXPECT_EQ(platform::AutostartEntryFile("Kavelin Ver 2.0"), entry);
-        EXPECT_EQ(program, ProgramOf(kvtest::ReadFile(entry)));
-        EXPECT_EQ(0, Validate(entry)) << program << "\n" << kvtest::ReadFile(entry);
+    const fs::path roots[] = {root(), root() / "odd $HOME `x` \"q\" \\b %u 100% ;|&<>*?#()~'"};
+    for (const fs::path& writer : roots) {
+        ::setenv("KAVELIN_ROOT", writer.c_str(), 1);
+        for (const std::string& program : programs) {
+            ASSERT_TRUE(platform::WriteAutostartEntry("Kavelin Ver 2.0", program)) << program;
+            const fs::path entry = Entry("Kavelin-Ver-2.0.desktop");
+            EXPECT_EQ(platform::AutostartEntryFile("Kavelin Ver 2.0"), entry);
+            const std::vector<std::string> expected = {"env", "KAVELIN_ROOT=" + writer.string(), program};
+            EXPECT_EQ(expected, WordsOf(kvtest::ReadFile(entry)));
+            EXPECT_EQ(0, Validate(entry)) << program << "\n" << kvtest::ReadFile(entry);
+        }
     }
     EXPECT_TRUE(platform::RemoveAutostartEntry("Kavelin Ver 2.0"));
     EXPECT_FALSE(fs::exists(Entry("Kavelin-Ver-2.0.desktop")));
@@ -83,7 +105,14 @@ TEST_F(AutostartTest, AnyProgramPathIsOneValidWordOfTheEntry) {
 
 TEST_F(AutostartTest, RefusesWhatCannotBeOneAndLeavesOtherFilesAlone) {
     EXPECT_FALSE(platform::WriteAutostartEntry("KVSweep", "relative/KVSweep"));
-    EXPECT_FALSE(platform::WriteAutostartEntry("KVSweep", "/line\nbreak/KVSweep"));
+    // Only one line of UTF-8 text is a key the desktop reads.
+    for (const std::string program : {"/line\nbreak/KVSweep", "/lat\xE9n/KVSweep", "/over\xC0\xAFlong/KVSweep",
+                                      "/cut\xE2\x82/KVSweep", "/surrogate\xED\xA0\x80/KVSweep"})
+        EXPECT_FALSE(platform::WriteAutostartEntry("KVSweep", program)) << program;
+    ::setenv("KAVELIN_ROOT", (root() / "lat\xE9n").c_str(), 1);
+    EXPECT_FALSE(platform::WriteAutostartEntry("KVSweep", "/usr/bin/KVSweep"));
+    EXPECT_FALSE(fs::exists(Entry("KVSweep.desktop")));
+    ::setenv("KAVELIN_ROOT", root().c_str(), 1);
     fs::create_directories(Entry(""));
     kvtest::WriteFile(root() / "target.desktop", "not ours");
     fs::create_symlink(root() / "target.desktop", Entry("KVSweep.desktop"));

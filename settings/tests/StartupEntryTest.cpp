@@ -37,9 +37,11 @@ TEST_F(StartupEntry, ComesAndGoesWithTheFlagAndStartsTheChosenProgram) {
     CSettings::mAppName = eKVDesk;
     Store(true);
     ASSERT_TRUE(fs::is_regular_file(Entry()));
+    // The desktop starts it on this root, then the program as the last word.
     const std::string exec = Value("Exec");
-    ASSERT_TRUE(exec.size() > 2 && exec.front() == '"' && exec.back() == '"') << exec;
-    const fs::path program = exec.substr(1, exec.size() - 2);
+    const std::string onRoot = "env \"KAVELIN_ROOT=" + root().string() + "\" \"";
+    ASSERT_TRUE(exec.starts_with(onRoot) && exec.back() == '"') << exec;
+    const fs::path program = exec.substr(onRoot.size(), exec.size() - onRoot.size() - 1);
     EXPECT_EQ("KVDesk", program.filename());
     EXPECT_TRUE(fs::exists(program.parent_path() / "libPrefsKeeper.so")) << program;
     EXPECT_EQ("Kavelin Ver 2.0", Value("Name"));
