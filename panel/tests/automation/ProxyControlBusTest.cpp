@@ -167,19 +167,21 @@ TEST_F(ProxyControlBusTest, RelayCommandsAndStatusReachTheHost) {
     EXPECT_TRUE(host_->engine.calls.empty());
 }
 
+// Each switch, the status that reports it and the status it gives.
+struct SwitchCase {
+    const char* method;
+    const char* status;
+    const char* expected;
+};
+const SwitchCase kSwitchCases[] = {
+    {"StartOutFilter", "GetOutFilterStatus", "(int16 5,)"}, {"StopOutFilter", "GetOutFilterStatus", "(int16 6,)"},
+    {"StartInFilter", "GetInFilterStatus", "(int16 7,)"},   {"StopInFilter", "GetInFilterStatus", "(int16 8,)"},
+    {"StartPrivacy", "GetPrivacyStatus", "(int16 9,)"},     {"StopPrivacy", "GetPrivacyStatus", "(int16 10,)"},
+};
+
 TEST_F(ProxyControlBusTest, SwitchesChangeTheSettingsTheStatusesReport) {
-    struct Case {
-        const char* method;
-        const char* status;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"StartOutFilter", "GetOutFilterStatus", "(int16 5,)"}, {"StopOutFilter", "GetOutFilterStatus", "(int16 6,)"},
-        {"StartInFilter", "GetInFilterStatus", "(int16 7,)"},   {"StopInFilter", "GetInFilterStatus", "(int16 8,)"},
-        {"StartPrivacy", "GetPrivacyStatus", "(int16 9,)"},     {"StopPrivacy", "GetPrivacyStatus", "(int16 10,)"},
-    };
     int applied = 0;
-    for (const Case& c : cases) {
+    for (const SwitchCase& c : kSwitchCases) {
         SCOPED_TRACE(c.method);
         EXPECT_EQ("()", client_->Call(c.method));
         EXPECT_EQ(c.expected, client_->Call(c.status));
@@ -192,17 +194,7 @@ TEST_F(ProxyControlBusTest, SwitchesChangeTheSettingsTheStatusesReport) {
 // A switch may wait on the user (Apply's message box runs its own loop):
 // the caller has its answer meanwhile, and its next call sees the change.
 TEST_F(ProxyControlBusTest, CommandsAreAnsweredWhileWhatTheyDoWaitsOnTheUser) {
-    struct Case {
-        const char* method;
-        const char* status;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"StartOutFilter", "GetOutFilterStatus", "(int16 5,)"}, {"StopOutFilter", "GetOutFilterStatus", "(int16 6,)"},
-        {"StartInFilter", "GetInFilterStatus", "(int16 7,)"},   {"StopInFilter", "GetInFilterStatus", "(int16 8,)"},
-        {"StartPrivacy", "GetPrivacyStatus", "(int16 9,)"},     {"StopPrivacy", "GetPrivacyStatus", "(int16 10,)"},
-    };
-    for (const Case& c : cases) {
+    for (const SwitchCase& c : kSwitchCases) {
         SCOPED_TRACE(c.method);
         const int before = client_->answers;
         bool answeredMeanwhile = false;
