@@ -94,9 +94,19 @@ bool CSweepJob::RootIsUsable() {
 // The Run value, and the desktop's autostart entry that makes it start.
 bool CSweepJob::RegisterAtStart(const std::string& programPath) {
     platform::RegKey run;
-    return run.Create(platform::HKEY_CURRENT_USER, kRunKey) == platform::ERROR_SUCCESS &&
-           run.SetStringValue(kRunValue, programPath) == platform::ERROR_SUCCESS &&
-           platform::WriteAutostartEntry(kRunValue, programPath);
+    if (run.Create(platform::HKEY_CURRENT_USER, kRunKey) != platform::ERROR_SUCCESS) return false;
+    std::string before;
+    const bool hadValue = run.QueryStringValue(kRunValue, before) == platform::ERROR_SUCCESS;
+    if (run.SetStringValue(kRunValue, programPath) != platform::ERROR_SUCCESS) return false;
+    if (platform::WriteAutostartEntry(kRunValue, programPath)) return true;
+    // The desktop will not start the cleaner: the Run value does not say
+    // it will either.
+    if (hadValue) {
+        run.SetStringValue(kRunValue, before);
+    } else {
+        run.DeleteValue(kRunValue);
+    }
+    return false;
 }
 
 bool CSweepJob::UnregisterAtStart() {

@@ -350,6 +350,14 @@ TEST_F(KVSweepTest, AutostartPlaceThatIsNoFileFailsTheSwitch) {
         const Ran ran = RunSweepFully({switched});
         EXPECT_EQ(ran.status, 3) << switched;
         ExpectToldInOneLine(ran, "could not be changed");
+        if (switched == "-r") {
+            // A failed switch on leaves no Run value behind that names a
+            // start the desktop will not make.
+            RegKey run;
+            std::string command;
+            ASSERT_EQ(ERROR_SUCCESS, run.Open(HKEY_CURRENT_USER, kRunKey));
+            EXPECT_EQ(ERROR_FILE_NOT_FOUND, run.QueryStringValue("KVSweep", command)) << command;
+        }
     }
     EXPECT_TRUE(fs::is_directory(entry / "inside"));
 }
