@@ -4,41 +4,19 @@
 #include <vector>
 
 #include "common/AsciiText.h"
+#include "common/Utf8.h"
 
 namespace serverentry {
 namespace {
 
-// Decodes UTF-8 strictly (no overlong forms, surrogates or values past
-// U+10FFFF); false for any other byte sequence.
+// Decodes UTF-8 strictly (utf8::SequenceLength); false for any other byte
+// sequence.
 bool DecodeUtf8(std::string_view text, std::vector<char32_t>& out) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size() && extra > 0) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        const bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
-        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        out.push_back(cp);
-        i += extra + 1;
+    while (!text.empty()) {
+        const std::size_t length = utf8::SequenceLength(text);
+        if (length == 0) return false;
+        out.push_back(utf8::CodePoint(text, length));
+        text.remove_prefix(length);
     }
     return true;
 }

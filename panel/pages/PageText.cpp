@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "common/Utf8.h"
 #include "kvres/DeskStrings.h"
 #include "platform/InternetConnection.h"
 
@@ -34,46 +35,11 @@ std::string EditLineBreaks(std::string_view text) {
     return shown;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of bytes, 0
-// when there is none (overlong forms, surrogates and values past U+10FFFF
-// included).
-std::size_t SequenceLength(std::string_view bytes) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length) return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    }
-    return length;
-}
-
-}  // namespace
-
 std::string ValidUtf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
     while (!bytes.empty()) {
-        const std::size_t length = SequenceLength(bytes);
+        const std::size_t length = utf8::SequenceLength(bytes);
         if (length == 0) {
             text += "\xEF\xBF\xBD";
             bytes.remove_prefix(1);
