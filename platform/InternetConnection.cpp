@@ -62,6 +62,11 @@ bool InternetGetConnectedState(DWORD* flags, DWORD) {
     return state != 0;
 }
 
+bool HasInternetConnection() {
+    DWORD flags = 0;
+    return InternetGetConnectedState(&flags, 0) && (flags & INTERNET_CONNECTION_OFFLINE) == 0;
+}
+
 namespace internet_test {
 void SetConnectedState(std::optional<DWORD> flags) {
     g_fixed.store(flags ? (kFixedBit | *flags) : 0);

@@ -21,6 +21,9 @@ inline constexpr DWORD INTERNET_CONNECTION_CONFIGURED = 0x40;
 // beyond the link; otherwise false with flags 0. flags may be null.
 bool InternetGetConnectedState(DWORD* flags, DWORD reserved);
 
+// Connected and not marked offline: whether a proxy can be reached at all.
+bool HasInternetConnection();
+
 // Whether one interface address (with its interface's IFF_* flags) counts
 // as a connection: an up, running, non-loopback interface and an IPv4 or
 // IPv6 address that is neither loopback, unspecified nor link-local. A

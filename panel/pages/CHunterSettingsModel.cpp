@@ -145,12 +145,15 @@ void CHunterSettingsModel::OnMinutesChanged(const std::string& text) {
 
 std::optional<int> CHunterSettingsModel::Ok() {
     const State& s = m_State;
-    const std::pair<int, const char*> texts[] = {
-        {IDC_HS_URL_EDIT, "The URL must be one line of at most %u characters."},
-        {IDC_HS_LOCAL_EDIT, "The local file must be one line of at most %u characters."},
+    const struct {
+        int edit;
+        const std::string& text;
+        const char* format;
+    } texts[] = {
+        {IDC_HS_URL_EDIT, s.url, "The URL must be one line of at most %u characters."},
+        {IDC_HS_LOCAL_EDIT, s.localUrl, "The local file must be one line of at most %u characters."},
     };
-    for (const auto& [edit, format] : texts) {
-        const std::string& text = edit == IDC_HS_URL_EDIT ? s.url : s.localUrl;
+    for (const auto& [edit, text, format] : texts) {
         if (valuechecks::IsStorableLine(text, textlimits::kHunterUrl)) continue;
         char message[96];
         std::snprintf(message, sizeof message, format, textlimits::kHunterUrl - 1);

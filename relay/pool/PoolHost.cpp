@@ -16,11 +16,7 @@ public:
     void StartHunterWithAnalysis() override {}
     bool PostAddProxy(std::unique_ptr<CProxy>) override { return false; }
     void SetListenerType(eProxyType) override {}
-    bool IsNetworkConnected() override {
-        platform::DWORD flags = 0;
-        return platform::InternetGetConnectedState(&flags, 0) &&
-               (flags & platform::INTERNET_CONNECTION_OFFLINE) == 0;
-    }
+    bool IsNetworkConnected() override { return platform::HasInternetConnection(); }
 };
 
 CIdlePoolHost gIdleHost;

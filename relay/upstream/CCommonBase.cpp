@@ -32,10 +32,7 @@ CCommonBase::~CCommonBase() {
     }
 }
 
-bool CCommonBase::IsInternetAvilable() {
-    platform::DWORD flags = 0;
-    return platform::InternetGetConnectedState(&flags, 0) && (flags & platform::INTERNET_CONNECTION_OFFLINE) == 0;
-}
+bool CCommonBase::IsInternetAvilable() { return platform::HasInternetConnection(); }
 
 bool CCommonBase::IsSafeToDelete() { return m_SafeToDelete.IsSignalled(); }
 
