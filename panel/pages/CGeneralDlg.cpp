@@ -12,6 +12,7 @@
 #include "controls/CGifButton.h"
 #include "controls/CEditFilter.h"
 #include "controls/CToolTipCtrlEx.h"
+#include "panel/cleaner/CCleanerActions.h"
 #include "panel/main/CPageMakers.h"
 #include "panel/pages/CAutoConfigDlg.h"
 #include "panel/pages/GeneralPageIds.h"
@@ -163,14 +164,18 @@ void CGeneralDlg::BindHandlers() {
     m_pTray->Bind(wxEVT_CHECKBOX, [this, &m](wxCommandEvent&) {
         Change([&] { m.OnTrayClicked(m_pTray->GetValue()); });
     });
-    const std::pair<int, void (CGeneralDlgModel::*)()> levels[] = {{IDC_LEVEL_MAXIMUM, &CGeneralDlgModel::OnMaximum},
-                                                                   {IDC_LEVEL_DEFAULT, &CGeneralDlgModel::OnDefault},
-                                                                   {IDC_LEVEL_MINIMUM, &CGeneralDlgModel::OnMinimum},
-                                                                   {IDC_LEVEL_CUSTOM, &CGeneralDlgModel::OnCustom}};
-    for (auto [id, command] : levels) {
-        m_pLevels->Button(id)->Bind(wxEVT_RADIOBUTTON,
-                                    [this, &m, command](wxCommandEvent&) { Change([&] { (m.*command)(); }); });
+    const std::pair<int, void (CGeneralDlgModel::*)(ICleanerActions&)> presets[] = {
+        {IDC_LEVEL_MAXIMUM, &CGeneralDlgModel::OnMaximum},
+        {IDC_LEVEL_DEFAULT, &CGeneralDlgModel::OnDefault},
+        {IDC_LEVEL_MINIMUM, &CGeneralDlgModel::OnMinimum}};
+    for (auto [id, preset] : presets) {
+        m_pLevels->Button(id)->Bind(wxEVT_RADIOBUTTON, [this, &m, preset](wxCommandEvent&) {
+            CCleanerActions cleaner(CCleanerActions::NotifyWindowOf(GetHost()));
+            Change([&] { (m.*preset)(cleaner); });
+        });
     }
+    m_pLevels->Button(IDC_LEVEL_CUSTOM)->Bind(wxEVT_RADIOBUTTON,
+                                              [this, &m](wxCommandEvent&) { Change([&] { m.OnCustom(); }); });
     m_pStartStop->Bind(wxEVT_BUTTON, [this, &m](wxCommandEvent&) { Change([&] { m.OnStartStop(); }); });
     m_pAutoConfig->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         CAutoConfigDlg dialog(GetHost());

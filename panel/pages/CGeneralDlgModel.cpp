@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "panel/cleaner/ICleanerActions.h"
 #include "panel/pages/GeneralPageIds.h"
 #include "panel/pages/IPageHost.h"
 #include "panel/pages/PageText.h"
@@ -212,21 +213,29 @@ void CGeneralDlgModel::OnTrayClicked(bool checked) {
     m_Host.WorkingSettings().getGeneralSettings()->setIsBallonShow(checked ? 1 : 0);
 }
 
-void CGeneralDlgModel::ApplyPreset(int level, int kind) {
+void CGeneralDlgModel::ApplyPreset(int level, int kind, ICleanerActions& cleaner) {
     Modified(kind);
     CSettings& settings = m_Host.WorkingSettings();
+    const CCleanupAdvanced& when = settings.getCleanupSettings()->mCleanupAdvanced;
+    const bool browserExitBefore = when.mBrowserExit != 0;
+    const bool windowsStartBefore = when.mWindowsStart != 0;
     settings.getGeneralSettings()->setProtectionLevel(static_cast<platform::DWORD>(level));
     switch (level) {
     case 1: settings.SetToMaximumProtection(); break;
     case 2: settings.SetToMediumProtection(); break;
     default: settings.SetToMinimumProtection(); break;
     }
+    // The hooks and the cleaner's log-on entry outlive the flags: left
+    // alone they would go on cleaning while the cleaner page shows the
+    // cleaning off.
+    if (browserExitBefore && when.mBrowserExit == 0) cleaner.StopHooks();
+    if (windowsStartBefore && when.mWindowsStart == 0) cleaner.StartCleaner("-u");
     FillControls();
 }
 
-void CGeneralDlgModel::OnMaximum() { ApplyPreset(1, 1); }
-void CGeneralDlgModel::OnDefault() { ApplyPreset(2, 2); }
-void CGeneralDlgModel::OnMinimum() { ApplyPreset(3, 3); }
+void CGeneralDlgModel::OnMaximum(ICleanerActions& cleaner) { ApplyPreset(1, 1, cleaner); }
+void CGeneralDlgModel::OnDefault(ICleanerActions& cleaner) { ApplyPreset(2, 2, cleaner); }
+void CGeneralDlgModel::OnMinimum(ICleanerActions& cleaner) { ApplyPreset(3, 3, cleaner); }
 
 void CGeneralDlgModel::OnCustom() {
     Modified(4);

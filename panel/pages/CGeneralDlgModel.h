@@ -9,6 +9,7 @@
 
 #include "panel/pages/PageTip.h"
 
+class ICleanerActions;
 class IPageHost;
 
 class CGeneralDlgModel {
@@ -51,9 +52,11 @@ public:
     void OnFirewallTypeChanged(int index);
     void OnAutostartClicked(bool checked);
     void OnTrayClicked(bool checked);
-    void OnMaximum();
-    void OnDefault();
-    void OnMinimum();
+    // The presets. One that clears an auto-clean flag also stops that
+    // cleaning, as clearing its box on the cleaner page does.
+    void OnMaximum(ICleanerActions& cleaner);
+    void OnDefault(ICleanerActions& cleaner);
+    void OnMinimum(ICleanerActions& cleaner);
     void OnCustom();
     // The server-port edit lost the focus.
     void OnServerPortKillFocus();
@@ -69,7 +72,7 @@ public:
 
 private:
     void Modified(int kind);
-    void ApplyPreset(int level, int kind);
+    void ApplyPreset(int level, int kind, ICleanerActions& cleaner);
     void ResetServerPort();
 
     IPageHost& m_Host;

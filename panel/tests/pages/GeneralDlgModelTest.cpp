@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "FakePageHost.h"
+#include "panel/cleaner/ICleanerActions.h"
 #include "panel/pages/CGeneralDlgModel.h"
 #include "panel/pages/GeneralPageIds.h"
 #include "relay/engine/CBaseServer.h"
@@ -12,6 +13,15 @@
 namespace {
 
 using pagetest::FakePageHost;
+
+class RecordingCleaner : public ICleanerActions {
+public:
+    std::vector<std::string> log;
+    void CopyCleanerProgram() override { log.push_back("copy"); }
+    void StartHooks() override { log.push_back("arm"); }
+    void StopHooks() override { log.push_back("disarm"); }
+    void StartCleaner(const std::string& argument) override { log.push_back("KVSweep " + argument); }
+};
 
 class GeneralDlgModelTest : public kvtest::RootedTest {
 protected:
@@ -130,7 +140,7 @@ TEST_F(GeneralDlgModelTest, SwitchingTheFirewallOnStoresTheTypeTheListShows) {
 
 TEST_F(GeneralDlgModelTest, PresetsReplaceTheirFieldsInTheWorkingCopyOnly) {
     struct Preset {
-        void (CGeneralDlgModel::*press)();
+        void (CGeneralDlgModel::*press)(ICleanerActions&);
         void (CSettings::*apply)();
         int kind;
         int button;
@@ -148,7 +158,8 @@ TEST_F(GeneralDlgModelTest, PresetsReplaceTheirFieldsInTheWorkingCopyOnly) {
         CSettings expected = host_.settings;
         expected.getGeneralSettings()->setProtectionLevel(static_cast<platform::DWORD>(p.kind));
         (expected.*p.apply)();
-        (model_.*p.press)();
+        RecordingCleaner cleaner;
+        (model_.*p.press)(cleaner);
         EXPECT_EQ(host_.modified.back(), std::make_pair(true, p.kind));
         EXPECT_EQ(Privacy().mEnableIPShielding, expected.getPrivacySettings()->mEnableIPShielding);
         EXPECT_EQ(General().getIsBallonShow(), expected.getGeneralSettings()->getIsBallonShow());
@@ -161,6 +172,42 @@ TEST_F(GeneralDlgModelTest, PresetsReplaceTheirFieldsInTheWorkingCopyOnly) {
               engineBefore.getPrivacySettings()->mEnableIPShielding);
     EXPECT_EQ(engineAfter.getGeneralSettings()->getProtectionLevel(),
               engineBefore.getGeneralSettings()->getProtectionLevel());
+}
+
+// A preset that clears an auto-clean flag stops that cleaning the way the
+// cleaner page's box does: the browser-close hooks are disarmed and the
+// cleaner's log-on entry is removed. Left alone, the entry the wizard's
+// "Clean at Windows startup" made went on cleaning at every log-on while
+// the cleaner page showed the cleaning off.
+TEST_F(GeneralDlgModelTest, PresetsThatClearAnAutoCleanFlagStopThatCleaning) {
+    struct Case {
+        const char* name;
+        void (CGeneralDlgModel::*press)(ICleanerActions&);
+        platform::DWORD browserExit;
+        platform::DWORD windowsStart;
+        std::vector<std::string> actions;
+    };
+    const Case cases[] = {
+        {"MaximumClearsWindowsStart", &CGeneralDlgModel::OnMaximum, 0, 1, {"KVSweep -u"}},
+        {"MaximumKeepsBrowserExitOn", &CGeneralDlgModel::OnMaximum, 1, 0, {}},
+        {"DefaultClearsBoth", &CGeneralDlgModel::OnDefault, 1, 1, {"disarm", "KVSweep -u"}},
+        {"MinimumClearsBoth", &CGeneralDlgModel::OnMinimum, 1, 1, {"disarm", "KVSweep -u"}},
+        {"NothingWasOn", &CGeneralDlgModel::OnDefault, 0, 0, {}},
+        {"AnyNonZeroCountsAsOn", &CGeneralDlgModel::OnMinimum, 2, 3, {"disarm", "KVSweep -u"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePageHost host;
+        CGeneralDlgModel model(host);
+        CCleanupAdvanced& when = host.settings.getCleanupSettings()->mCleanupAdvanced;
+        when.mBrowserExit = c.browserExit;
+        when.mWindowsStart = c.windowsStart;
+        model.Init();
+        RecordingCleaner cleaner;
+        (model.*c.press)(cleaner);
+        EXPECT_EQ(cleaner.log, c.actions);
+        EXPECT_EQ(when.mWindowsStart, 0u) << "every preset clears it";
+    }
 }
 
 TEST_F(GeneralDlgModelTest, CustomKeepsEverySettingButTheLevel) {
