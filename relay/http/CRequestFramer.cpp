@@ -81,7 +81,7 @@ CRequestFramer::Step CRequestFramer::Next(std::string_view& input) {
         case CHeadCollector::eCollect::TooLarge:
             return Fail(eFailure::HeadTooLarge);
         default:
-            return {};
+            return CouldBeginRequestHead(m_Head.Head()) ? Step{} : Fail(eFailure::BadFraming);
         }
     case eState::Length: {
         if (input.empty()) return {};

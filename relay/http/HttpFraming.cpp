@@ -147,6 +147,13 @@ bool NamesField(std::string_view line, std::string_view name) {
 
 }  // namespace
 
+bool CouldBeginRequestHead(std::string_view partial) {
+    const std::string_view line = partial.substr(0, partial.find_first_of("\r\n"));
+    const std::size_t methodEnd = std::min(line.find(' '), line.size());
+    if (!std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(methodEnd), IsTokenChar)) return false;
+    return std::none_of(line.begin() + static_cast<std::ptrdiff_t>(methodEnd), line.end(), IsControl);
+}
+
 std::optional<std::string> CanonicalRequestHead(std::string_view head) {
     const std::vector<HeadLine> lines = HeadLines(head);
     bool present = false;

@@ -36,6 +36,12 @@ BodyFraming ResponseBodyFraming(std::string_view head, int status, bool answersH
 // token, a colon and a value, a second Host field, or Transfer-Encoding in
 // a request older than HTTP/1.1.
 std::optional<std::string> CanonicalRequestHead(std::string_view head);
+// False once the first bytes of a head cannot begin a request line: a
+// method of token characters, then a blank, then no control byte before
+// the line ends. A client that speaks another protocol (a TLS hello from
+// one set up for a secure proxy) is told at once instead of being waited
+// on for a head that never ends.
+bool CouldBeginRequestHead(std::string_view partial);
 // A response head as the client gets it: control bytes (a CR before its
 // LF aside) become blanks, folded lines join the field they continue,
 // blanks before a colon go, and Content-Length is dropped beside

@@ -156,6 +156,32 @@ TEST(RequestFramerTest, RefusesBodiesItCannotFrame) {
     EXPECT_EQ(framed.at(1), (Event{eStep::Body, "ok"}));
 }
 
+// A head that has not ended yet is refused as soon as its first bytes
+// cannot begin a request line, and still awaited while they can.
+TEST(RequestFramerTest, RefusesAtOnceAnUnendedHeadThatCannotBeARequest) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"TLS hello", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + std::string(32, 'r'), true},
+        {"NUL before the method", std::string("\0GET / HTTP/1.1\r\n", 18), true},
+        {"method that is no token", "GE(T", true},
+        {"control byte in the target", "GET /a\x01", true},
+        {"tab after the method", "GET\t/", true},
+        {"part of a method", "GE", false},
+        {"method and part of a target", "GET http://a.example/pa", false},
+        {"whole request line", "GET / HTTP/1.1\r\nHost: a", false},
+        {"line ends before a head", "\r\n\r\nGET /", false},
+    };
+    for (const auto& c : cases) {
+        CRequestFramer::eFailure failure = CRequestFramer::eFailure::None;
+        const std::vector<Event> framed = Frame({c.bytes}, &failure);
+        EXPECT_EQ(!framed.empty() && framed.back().kind == eStep::Failed, c.refused) << c.name;
+        EXPECT_EQ(failure, c.refused ? CRequestFramer::eFailure::BadFraming : CRequestFramer::eFailure::None) << c.name;
+    }
+}
+
 TEST(ChunkedBodyTest, DecodesDataAndTrailerAcrossAnySplit) {
     const std::string body = "The quick brown fox\r\n0\r\n\r\njumps";
     const std::string coded = httptest::Chunked(body, {3, 1, 17, 64}, "Expires: never\r\nX-A: b\r\n");

@@ -469,7 +469,15 @@ TEST_P(TunnelClosingTest, ClientThatTakesNothingAfterTheUpstreamEndedFreesTheTun
 // upload answered early, a refusal, a failed setup) reads the whole answer
 // and an orderly end: its connection is never reset under it, as it would
 // be by closing with its bytes unread.
-enum class EarlyAnswer { UpstreamRefusesUpload, FailedSetup, HeadTooLarge, BadFraming, StopListed, SocksFailure };
+enum class EarlyAnswer {
+    UpstreamRefusesUpload,
+    FailedSetup,
+    HeadTooLarge,
+    BadFraming,
+    StopListed,
+    SocksFailure,
+    OtherProtocol
+};
 
 struct EarlyAnswerCase {
     int listener;
@@ -479,7 +487,8 @@ struct EarlyAnswerCase {
 
 std::string Label(const EarlyAnswerCase& c) {
     static const char* const kNames[] = {"upstream_refuses_upload", "failed_setup", "head_too_large",
-                                         "bad_framing",             "stop_listed",  "socks_failure"};
+                                         "bad_framing",             "stop_listed",  "socks_failure",
+                                         "other_protocol"};
     std::string label = "listener" + std::to_string(c.listener) + "_" + kNames[static_cast<int>(c.answer)];
     if (c.socksVersion != 0) label += std::to_string(c.socksVersion);
     return label;
@@ -529,6 +538,12 @@ TEST_P(EarlyAnswerClosingTest, ClientStillSendingReadsTheWholeAnswerAndAnOrderly
         break;
     case EarlyAnswer::BadFraming:
         opening = "POST http://" + origin + "/ HTTP/1.1\r\nHost: " + origin + "\r\nContent-Length: many\r\n\r\n";
+        answer = "HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        break;
+    case EarlyAnswer::OtherProtocol:
+        // A TLS hello from a client set up for a secure proxy: no head end
+        // ever comes, and the first byte is no method's.
+        opening = std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + std::string(32, '\x5a');
         answer = "HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         break;
     case EarlyAnswer::StopListed:
@@ -582,7 +597,8 @@ INSTANTIATE_TEST_SUITE_P(
     Listeners, EarlyAnswerClosingTest,
     testing::Values(EarlyAnswerCase{2, EarlyAnswer::UpstreamRefusesUpload}, EarlyAnswerCase{2, EarlyAnswer::FailedSetup},
                     EarlyAnswerCase{2, EarlyAnswer::HeadTooLarge}, EarlyAnswerCase{2, EarlyAnswer::BadFraming},
-                    EarlyAnswerCase{2, EarlyAnswer::StopListed}, EarlyAnswerCase{6, EarlyAnswer::UpstreamRefusesUpload},
+                    EarlyAnswerCase{2, EarlyAnswer::StopListed}, EarlyAnswerCase{2, EarlyAnswer::OtherProtocol},
+                    EarlyAnswerCase{6, EarlyAnswer::OtherProtocol}, EarlyAnswerCase{6, EarlyAnswer::UpstreamRefusesUpload},
                     EarlyAnswerCase{6, EarlyAnswer::HeadTooLarge}, EarlyAnswerCase{4, EarlyAnswer::SocksFailure, 4},
                     EarlyAnswerCase{5, EarlyAnswer::SocksFailure, 5}, EarlyAnswerCase{6, EarlyAnswer::SocksFailure, 4},
                     EarlyAnswerCase{6, EarlyAnswer::SocksFailure, 5}),
