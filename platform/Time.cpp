@@ -1,6 +1,9 @@
 #include "platform/Time.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <thread>
@@ -15,6 +18,36 @@ DWORD GetTickCount() {
 void Sleep(DWORD ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+namespace {
+
+// The two clocks are read one after the other, so their difference moves
+// by a little without any sleep.
+constexpr std::uint64_t kReadingSlackMs = 1000;
+
+std::atomic<std::uint64_t> g_addedSuspendedMs{0};
+
+std::int64_t ClockMs(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+std::uint64_t SuspendedMs() {
+    const std::int64_t monotonic = ClockMs(CLOCK_MONOTONIC);
+    const std::int64_t boot = ClockMs(CLOCK_BOOTTIME);
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(boot - monotonic, 0)) + g_addedSuspendedMs.load();
+}
+
+bool SuspendedSince(std::uint64_t mark) { return SuspendedMs() > mark + kReadingSlackMs; }
+
+namespace time_test {
+void AddSuspended(std::chrono::milliseconds slept) {
+    g_addedSuspendedMs.fetch_add(static_cast<std::uint64_t>(std::max<std::int64_t>(slept.count(), 0)));
+}
+}  // namespace time_test
 
 std::optional<std::tm> LocalTime(std::time_t moment) {
     // localtime_r reads the zone only once per process; tzset looks again

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "platform/ProgramLog.h"
 #include "platform/Root.h"
@@ -13,6 +15,18 @@ namespace {
 
 using kvtest::ScopedTimeZone;
 using kvtest::UtcMoment;
+
+// Time awake, however long the program waited, is no sleep of the machine;
+// a sleep after the mark is.
+TEST(SuspendedTimeTest, TellsASleepOfTheMachineFromTimeAwake) {
+    const std::uint64_t mark = platform::SuspendedMs();
+    const platform::DWORD began = platform::GetTickCount();
+    while (platform::GetTickCount() - began < 50) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(platform::SuspendedSince(mark));
+    platform::time_test::AddSuspended(std::chrono::minutes(5));
+    EXPECT_TRUE(platform::SuspendedSince(mark));
+    EXPECT_FALSE(platform::SuspendedSince(platform::SuspendedMs()));
+}
 
 TEST(LocalTimeTest, FollowsTheZoneSetWhileTheProgramRuns) {
     // One process going through several zones in turn, as a laptop does on

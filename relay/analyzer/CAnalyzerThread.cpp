@@ -1,9 +1,11 @@
 #include "relay/analyzer/CAnalyzerThread.h"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
 #include "platform/MessageBox.h"
+#include "platform/Time.h"
 #include "relay/pool/CDatasetTranslator.h"
 #include "relay/pool/CProxy.h"
 #include "relay/pool/CProxyMap.h"
@@ -85,11 +87,14 @@ bool CAnalyzerThread::AnalyzeRow(const char* const* row, int columns) {
     proxy.Read(row, columns);
     if (Stopping()) return true;
     try {
+        const std::uint64_t sleepMark = platform::SuspendedMs();
         const bool passed = m_Verifyer.CheckProxy(&proxy, PROXY_TYPE_UNKNOWN);
         // A check cut short by a stop says nothing about the proxy: its
-        // stored row stays as it was. Neither does one that failed for
-        // want of a network, nor would any later one.
+        // stored row stays as it was. Neither does one whose connection
+        // died with a sleep of the machine, nor one that failed for want
+        // of a network, nor would any later one.
         if (m_Config.GetProxyConfig().getShouldStop()) return true;
+        if (!passed && platform::SuspendedSince(sleepMark)) return true;
         if (!passed && !GetPoolHost().IsNetworkConnected()) return false;
         m_Config.GetProxyConfig().AddProxy(proxy);
         m_Pool.IAddProxy(proxy);

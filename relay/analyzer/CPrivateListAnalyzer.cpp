@@ -1,9 +1,11 @@
 #include "relay/analyzer/CPrivateListAnalyzer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 
+#include "platform/Time.h"
 #include "relay/pool/CProxy.h"
 #include "relay/pool/CProxyMap.h"
 #include "relay/pool/CTProxyList.h"
@@ -68,8 +70,12 @@ void CPrivateListAnalyzer::AnalyzeList(CTProxyList& list) {
         }
         if (!*checked.getIP()) continue;
         try {
+            const std::uint64_t sleepMark = platform::SuspendedMs();
             const bool passed = m_Verifyer.CheckProxy(&checked, PROXY_TYPE_UNKNOWN);
             if (m_Config.GetProxyConfig().getShouldStop()) return;
+            // A check whose connection died with a sleep of the machine
+            // says nothing about the proxy.
+            if (!passed && platform::SuspendedSince(sleepMark)) continue;
             // Without a network no check can pass: the list stays as it is.
             if (!passed && !GetPoolHost().IsNetworkConnected()) return;
             std::lock_guard lock(m_pPool->GetPoolLock());

@@ -75,6 +75,13 @@ void CRelayServerSock::OnCreateConnection(bool ok) {
     }
     m_bWriteBlocked = false;
     SendWithoutDelay(*this);
+    // The upstream may vanish without a word (the machine slept and woke on
+    // another network, a hop's host went away): bytes sent to it would be
+    // retried for a quarter of an hour, and an idle tunnel would be held for
+    // ever. Its own peer never waits on the client's pace, so the limit
+    // holds from the start.
+    LimitUntakenBytes(*this);
+    ProbeWhenSilent(*this);
     OpenRelay();
     if (m_State == eLegState::Closed) return;
     if (!FlushToServer()) UpstreamStoppedTaking();
@@ -95,7 +102,6 @@ void CRelayServerSock::BeginSetup() {
     m_bServerEndFailed = false;
     m_bUpstreamShut = false;
     m_bClientShut = false;
-    m_bUpstreamLimited = false;
     m_State = eLegState::SettingUp;
 }
 
@@ -131,16 +137,6 @@ void CRelayServerSock::QueueToServer(std::string_view bytes) {
         m_bWriteBlocked = outcome == eSendOutcome::WouldBlock;
     }
     m_ToServer.Append(bytes);
-    LimitUpstreamWhenStalled();
-}
-
-void CRelayServerSock::LimitUpstreamWhenStalled() {
-    // The client's end, or bytes after a full pending buffer, wait behind
-    // what the upstream has not taken: reading the client stops, and its
-    // end (or its leaving) would never be seen.
-    if (m_bUpstreamLimited || !HoldsHandle() || !(m_bClientDone || m_ToServer.Size() >= kPendingLimit)) return;
-    m_bUpstreamLimited = true;
-    LimitUntakenBytes(*this);
 }
 
 void CRelayServerSock::UpstreamStoppedTaking() {
@@ -229,7 +225,6 @@ void CRelayServerSock::AdvanceClosing() {
         return;
     }
     if (!Open()) return;
-    LimitUpstreamWhenStalled();
     if (m_bClientDone && !m_bUpstreamShut && m_ToServer.Empty()) {
         m_bUpstreamShut = true;
         CAsyncSocketEx::ShutDown(platform::SD_SEND);

@@ -35,12 +35,12 @@ public:
     static constexpr int kBufferSize = 10241;
     // Bytes kept for a side before the other side is no longer read.
     static constexpr std::size_t kPendingLimit = 256 * 1024;
-    // Once one side's stream ended (and once the upstream holds up reading
-    // the client), the other side's peer may leave what its socket holds
-    // (bytes, and the end passed on) untaken for this long at most; then the
-    // connection fails. Without it a client that left while its destination
-    // had stopped reading (and never closed) kept both sockets open for
-    // ever: nothing more is read or sent on either.
+    // The upstream's peer, and once the upstream's stream ended the client,
+    // may leave what its socket holds (bytes, and the end passed on)
+    // untaken for this long at most; then the connection fails. Without it
+    // a client that left while its destination had stopped reading (and
+    // never closed) kept both sockets open for ever: nothing more is read or
+    // sent on either.
     static constexpr unsigned kUntakenLimitMs = 120 * 1000;
     // Sets that limit on a connected socket.
     static void LimitUntakenBytes(CAsyncSocketEx& socket);
@@ -48,7 +48,8 @@ public:
     // answer, or may have gone for good, and only a reset tells them apart:
     // its socket is probed once it has been silent that long (the limit
     // above), so that a client that left an upstream that never answers nor
-    // closes does not keep both sockets for ever.
+    // closes does not keep both sockets for ever. The upstream is probed so
+    // from the start: its peer may vanish without a word.
     static void ProbeWhenSilent(CAsyncSocketEx& socket);
     // Tests shorten the limit.
     static void SetUntakenLimit(std::chrono::milliseconds limit);
@@ -133,9 +134,6 @@ protected:
     void QueueToServer(std::string_view bytes);
 
 private:
-    // Sets the untaken limit on the upstream once the client's end, or the
-    // client's further bytes, wait for it.
-    void LimitUpstreamWhenStalled();
     // Sends what the upstream can take; false when the upstream failed.
     bool FlushToServer();
     // A send to the upstream failed: nothing more goes there, and what it
@@ -168,7 +166,6 @@ private:
     bool m_bServerEndFailed = false;
     bool m_bUpstreamShut = false;
     bool m_bClientShut = false;
-    // The untaken limit is set on the upstream's socket, on the client's.
-    bool m_bUpstreamLimited = false;
+    // The untaken limit is set on the client's socket.
     bool m_bClientLimited = false;
 };

@@ -124,6 +124,13 @@ public:
     // rules (a 4xx to CONNECT, SOCKS5 "not allowed"): that proxy is at fault,
     // not the one it was asked for.
     bool ProxyRefusedItself() const { return m_bRefusedItself; }
+    // A road through proxies begins: its connections are made from now on.
+    void BeginProxyRoad();
+    // A hop of the current road failed: proxy is at fault and leaves the
+    // pool, unless the machine slept since the road began. Connections made
+    // before a sleep die with it (the machine may wake on another network)
+    // whatever the proxy is worth.
+    void BlameFailedProxy(CProxy* proxy);
 
     // A bounded non-blocking connect; s is -1 after a failure. A name is
     // looked up first (LookUp).
@@ -222,6 +229,9 @@ private:
     // Every address of the destination's name, when it was looked up.
     std::vector<platform::DWORD> m_DestinationAddresses;
     bool m_bRefusedItself = false;
+    // The machine's time asleep (platform::SuspendedMs) when the current
+    // road through proxies began.
+    std::uint64_t m_RoadSleepMark = 0;
     bool m_bAbsoluteForm = false;
     platform::DWORD m_OwnerThreadId = 0;
     platform::Thread m_SetupThread;

@@ -8,6 +8,7 @@
 
 #include "common/AsciiText.h"
 #include "platform/Sockets.h"
+#include "platform/Time.h"
 #include "relay/engine/CBaseServer.h"
 #include "relay/engine/IEngineLogs.h"
 #include "relay/pool/CProxy.h"
@@ -29,6 +30,12 @@ bool KnownCountry(const std::string& country) {
 }
 
 }  // namespace
+
+void CCommonBase::BeginProxyRoad() { m_RoadSleepMark = platform::SuspendedMs(); }
+
+void CCommonBase::BlameFailedProxy(CProxy* proxy) {
+    if (!platform::SuspendedSince(m_RoadSleepMark)) CBaseServer::m_ProxyPool.HandleFailedProxy(proxy);
+}
 
 platform::SOCKET CCommonBase::SConnect(platform::SOCKET& s, platform::DWORD address, int port, bool tunnel) {
     return SConnect(s, CProxyAttrib::ConvertIP(address).c_str(), port, tunnel);
@@ -143,8 +150,9 @@ void CCommonBase::ConnectFromChainToHost(platform::SOCKET& s, CProxy& destinatio
             CBaseServer::LogToolTip(kFailedToConnect);
             return;
         }
-        CBaseServer::m_ProxyPool.HandleFailedProxy(last);
+        BlameFailedProxy(last);
         m_Chain.clear();
+        BeginProxyRoad();
         s = m_Chain.ConnectToAnyPrivateProxy(true);
         if (Connected(s)) {
             CProxy* privateProxy = m_Chain.GetLastProxyInChain();
@@ -158,7 +166,7 @@ void CCommonBase::ConnectFromChainToHost(platform::SOCKET& s, CProxy& destinatio
                 CBaseServer::LogToolTip(kFailedToConnect);
                 return;
             }
-            CBaseServer::m_ProxyPool.HandleFailedProxy(privateProxy);
+            BlameFailedProxy(privateProxy);
             m_Chain.clear();
         }
         s = ConnectToHost(destination, tunnel);

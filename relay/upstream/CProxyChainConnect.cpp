@@ -3,7 +3,8 @@
 // planned private and public members, and the HTTP proxy of an HTTP request
 // last. Whom a failed hop blames: 1 the proxy spoken to, 2 the next one,
 // unless the proxy spoken to refused by its own rules; a firewall proxy that
-// fails or refuses so is not a chain member and blames nobody.
+// fails or refuses so is not a chain member and blames nobody, nor does a
+// road the machine slept through.
 
 #include <exception>
 
@@ -16,7 +17,7 @@ platform::SOCKET CProxyChain::ChainConnect() {
     ResetConnectedHops();
     if (!m_pOwner) return s;
     CCommonBase& owner = *m_pOwner;
-    CProxyMap& pool = CBaseServer::m_ProxyPool;
+    owner.BeginProxyRoad();
     try {
         owner.CheckIsKilled();
         ExtractChainRequirments(owner.GetChainSettings().getChainLength());
@@ -29,7 +30,7 @@ platform::SOCKET CProxyChain::ChainConnect() {
         const auto reach = [&](CProxy* next) {
             if (!current) {
                 if (ConnectFromTo(next, next, s) != CONNECTION_CONNECTED) {
-                    if (!FirewallFailed()) pool.HandleFailedProxy(next);
+                    if (!FirewallFailed()) owner.BlameFailedProxy(next);
                     return false;
                 }
             } else {
@@ -37,7 +38,7 @@ platform::SOCKET CProxyChain::ChainConnect() {
                 const eConnectionStatus result = ConnectFromTo(current, next, s);
                 if (result != CONNECTION_CONNECTED) {
                     const bool currentAtFault = result == CONNECTION_FAILED || owner.ProxyRefusedItself();
-                    pool.HandleFailedProxy(currentAtFault ? current : next);
+                    owner.BlameFailedProxy(currentAtFault ? current : next);
                     return false;
                 }
             }

@@ -9,6 +9,7 @@
 
 #include "analyzer/AnalyzerFixture.h"
 #include "platform/Sockets.h"
+#include "platform/Time.h"
 #include "platform/Wait.h"
 #include "relay/analyzer/CAnalyzerThread.h"
 #include "relay/analyzer/CPrivateListAnalyzer.h"
@@ -201,6 +202,32 @@ TEST_F(AnalyzerThreadTest, EndsWithoutStoringFailuresWhileTheMachineIsOffline) {
     EXPECT_EQ(log.find(" Checking "), log.rfind(" Checking ")) << log;
 }
 
+// The machine sleeps (a laptop's lid closed) while a proxy is checked: the
+// check's connections die with the sleep, whatever the proxy is worth. Its
+// stored row stays as it was, and the analysis goes on with the next.
+TEST_F(AnalyzerThreadTest, LeavesAProxyWhoseCheckTheMachineSleptThroughAsItWas) {
+    kvtest::FakeUpstream diesWithTheSleep(kvtest::FakeScript().Silence(1s).Close());
+    const kvtest::RefusingPort refusing;
+    pooltest::InsertRows(DatabasePath(), "Proxy",
+                         {StoredRow(diesWithTheSleep.port(), PROXY_TYPE_HTTPS, "0"),
+                          StoredRow(refusing.port(), PROXY_TYPE_SOCKS5, "0", "127.0.0.2")});
+    OpenPool();
+    StartWithView();
+    ASSERT_TRUE(diesWithTheSleep.WaitAccepted(1, 10s));
+    platform::time_test::AddSuspended(10min);
+    ASSERT_EQ(platform::WaitForSingleObject(analyzer_.GetFinishedEvent(), 60000), platform::WAIT_OBJECT_0);
+    ASSERT_TRUE(WaitUntil([&] { return !analyzer_.IsRunning(); }, 5s));
+
+    std::map<std::uint16_t, std::vector<std::string>> byPort;
+    for (auto& row : Rows("Proxy")) byPort[static_cast<std::uint16_t>(std::stoi(row[1]))] = row;
+    ASSERT_EQ(byPort.size(), 2u);
+    EXPECT_EQ(byPort[diesWithTheSleep.port()][2], "3");
+    EXPECT_EQ(byPort[diesWithTheSleep.port()][3], "0.0");
+    EXPECT_EQ(byPort[diesWithTheSleep.port()][4], "");
+    EXPECT_EQ(byPort[refusing.port()][4], "Timeout");
+    EXPECT_EQ(byPort[refusing.port()][3], "-1.0");
+}
+
 class PrivateListTest : public PoolAnalyzerTest {};
 
 TEST_F(PrivateListTest, KeepsThePrivateListsWhileTheMachineIsOffline) {
@@ -250,6 +277,23 @@ TEST_F(PrivateListTest, FailedPrivateProxiesLeaveTheirLists) {
     EXPECT_TRUE(pool_.CopyPrivateList(PROXY_TYPE_HTTP).empty());
     // Private proxies are never stored in the public table.
     EXPECT_TRUE(Rows("Proxy").empty());
+}
+
+// A private proxy whose check the machine slept through stays listed.
+TEST_F(PrivateListTest, KeepsAProxyWhoseCheckTheMachineSleptThrough) {
+    kvtest::FakeUpstream diesWithTheSleep(kvtest::FakeScript().Silence(1s).Close());
+    pooltest::InsertRows(DatabasePath(), "KVList", {StoredRow(diesWithTheSleep.port(), PROXY_TYPE_HTTPS, "10.000")});
+    OpenPool();
+    auto owned = std::make_unique<CPrivateListAnalyzer>(&pool_);
+    CPrivateListAnalyzer* analyzer = owned.get();
+    pool_.SetPrivateListAnalyzer(std::move(owned));
+    pool_.AnalyzePrivateList();
+    ASSERT_TRUE(diesWithTheSleep.WaitAccepted(1, 10s));
+    platform::time_test::AddSuspended(10min);
+    ASSERT_TRUE(WaitUntil([&] { return !analyzer->IsRunning(); }, 60s));
+    const std::vector<CProxy*> https = pool_.CopyPrivateList(PROXY_TYPE_HTTPS);
+    ASSERT_EQ(https.size(), 1u);
+    EXPECT_EQ(https[0]->getRank(), 10.0);
 }
 
 TEST_F(PrivateListTest, StopEndsThePrivateAnalysis) {

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -450,6 +452,62 @@ TEST_P(TunnelClosingTest, ClientThatLeavesADestinationThatStoppedReadingFreesThe
         client.Close();
         EXPECT_TRUE(ConnectionsEnd(destination.port(), false, 20s)) << "the relay still holds the tunnel";
     }
+}
+
+// This process's socket whose peer is 127.0.0.1:port (-1 when none).
+int SocketWithPeerPort(std::uint16_t port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == port) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// After a sleep the machine may wake on another network: an upstream
+// connection made before is gone without a word, and what is sent to it is
+// never acknowledged. The client still waits on its connection (a kept-alive
+// one, or a tunnel): the relay gives the connection up within the limit, as
+// it does for a destination that stops taking bytes, instead of retrying for
+// a quarter of an hour; an idle one is probed so that a vanished peer is
+// found at all (a peer that never acknowledges cannot be made on loopback;
+// its probes are what find it).
+TEST_P(RelayClosingTest, UpstreamThatStopsTakingBytesEndsTheConnectionTheClientKeeps) {
+    constexpr std::size_t kSent = 64 * 1024;
+    const ShortUntakenLimit limit(1s);
+    StartListener();
+    StalledDestination destination;
+    LoopbackClient client;
+    ASSERT_TRUE(client.Connect(port()));
+    const std::string host = "127.0.0.1:" + std::to_string(destination.port());
+    std::string request = "POST http://" + host + "/ HTTP/1.1\r\nHost: " + host +
+                          "\r\nContent-Length: " + std::to_string(kSent) + "\r\n\r\n";
+    if (Tunnel()) {
+        const TunnelOpening opening = OpenTunnel(GetParam().protocol, destination.port());
+        ASSERT_TRUE(client.SendAll(opening.request));
+        ASSERT_EQ(ReadExactly(client, opening.answer, 10s).size(), opening.answer);
+        request = "POST / HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
+    } else {
+        ASSERT_TRUE(client.SendAll(request));
+        request.clear();
+    }
+    ASSERT_TRUE(destination.Accept(10s));
+    // Once the connected upstream is handed to the relay.
+    const auto probed = [&] {
+        const int upstream = SocketWithPeerPort(destination.port());
+        int on = 0;
+        socklen_t length = sizeof on;
+        return upstream >= 0 && ::getsockopt(upstream, SOL_SOCKET, SO_KEEPALIVE, &on, &length) == 0 && on == 1;
+    };
+    EXPECT_TRUE(Eventually(probed, 10s)) << "an idle upstream is never probed";
+    ASSERT_TRUE(client.SendAll(request + std::string(kSent, 'x'), 3s));
+    EXPECT_TRUE(ConnectionsEnd(destination.port(), false, 20s)) << "the relay still holds the upstream";
+    std::string rest;
+    EXPECT_NE(client.ReadSome(rest, 10s), LoopbackClient::Read::TimedOut) << "the client still waits";
 }
 
 // The upstream sends its answer and ends; the client never reads it: once

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <thread>
 
+#include "platform/Time.h"
 #include "relay/engine/CBaseServer.h"
 #include "rig/FakeUpstream.h"
 #include "rig/LoopbackRig.h"
@@ -134,6 +136,37 @@ TEST_F(FallbackOrderTest, ThenOnePublicListChainThenTheDirectRoad) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_TRUE(items[0].hops.empty());
     EXPECT_EQ(items[0].destination, "127.0.0.1");
+}
+
+// A sleep of the machine (a laptop's lid closed) while a road through a
+// proxy is made: its connections die with the sleep, whatever the proxy is
+// worth. This request goes on by the fallbacks; the proxy stays in the pool,
+// and once awake the next road through it works.
+TEST_F(FallbackOrderTest, ARoadTheMachineSleptThroughBlamesNobody) {
+    const FakeScript diesWithTheSleep = FakeScript().ExpectUntil("\r\n\r\n").Silence(1s).Close();
+    FakeUpstream hop({diesWithTheSleep, diesWithTheSleep,
+                      FakeScript().ExpectUntil("\r\n\r\n").Send("HTTP/1.0 200 Connection established\r\n\r\n").Echo()});
+    FakeUpstream destination(FakeScript().Echo());
+    SeedPool({PoolRow(hop.port(), PROXY_TYPE_HTTPS)}, {});
+    Configure({.length = 1, .usePrivate = false});
+
+    auto asleep = NewConnection(destination.port(), true, REQUEST_SOCKS5);
+    std::thread setup([&] { EXPECT_TRUE(RunSetup(*asleep)); });
+    // The machine sleeps once the road reached the hop.
+    const bool reached = hop.WaitAccepted(1, 10s);
+    platform::time_test::AddSuspended(10min);
+    setup.join();
+    ASSERT_TRUE(reached);
+    ASSERT_EQ(asleep->outcomes, std::vector<bool>{true});
+    ExpectEcho(*asleep);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(PublicPorts(PROXY_TYPE_HTTPS), std::vector<int>{hop.port()});
+
+    auto awake = NewConnection(destination.port(), true, REQUEST_SOCKS5);
+    ASSERT_TRUE(RunSetup(*awake));
+    ASSERT_EQ(awake->outcomes, std::vector<bool>{true});
+    ExpectEcho(*awake);
+    EXPECT_EQ(awake->hops, (std::vector<Hop>{{"127.0.0.1", hop.port(), PROXY_TYPE_HTTPS}}));
 }
 
 TEST_F(FallbackOrderTest, AFailedPrivateLastHopLeavesItsListWithoutAStore) {
