@@ -59,4 +59,7 @@ private:
     eState m_State = eState::Head;
     std::uint64_t m_Left = 0;
     eFailure m_Failure = eFailure::None;
+    // The last request asked to switch protocols: what follows it may be
+    // the new protocol's, held until the answer tells (StartTunnel).
+    bool m_bSwitchAsked = false;
 };

@@ -173,6 +173,10 @@ TEST(RequestFramerTest, RefusesAtOnceAnUnendedHeadThatCannotBeARequest) {
         {"method and part of a target", "GET http://a.example/pa", false},
         {"whole request line", "GET / HTTP/1.1\r\nHost: a", false},
         {"line ends before a head", "\r\n\r\nGET /", false},
+        {"other bytes after a request", "GET / HTTP/1.1\r\nHost: a\r\n\r\n\x81\x05hello", true},
+        // They may be the new protocol's, once the answer switches to it.
+        {"other bytes after a request to switch protocols",
+         "GET /chat HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n\x81\x05hello", false},
     };
     for (const auto& c : cases) {
         CRequestFramer::eFailure failure = CRequestFramer::eFailure::None;
