@@ -76,7 +76,7 @@ void CRelayClientSock::ShutDownClientSending() {
     if (HoldsHandle()) CAsyncSocketEx::ShutDown(platform::SD_SEND);
 }
 
-void CRelayClientSock::LimitUntakenToClient() { CRelayServerSock::LimitUntakenBytes(*this); }
+void CRelayClientSock::LimitUntakenToClient() { CRelayServerSock::LimitUntakenBytes(GetSocketHandle()); }
 
 void CRelayClientSock::KillObject() { CCommonBase::KillObject(); }
 
@@ -134,7 +134,7 @@ void CRelayClientSock::ClientEnded(bool failed) {
     CRelayServerSock* side = ServerSide();
     // A lost client takes nothing more.
     if (side && !failed) {
-        CRelayServerSock::ProbeWhenSilent(*this);
+        CRelayServerSock::ProbeWhenSilent(GetSocketHandle());
         side->ClientClosed();
     } else {
         CloseConnection();

@@ -17,6 +17,11 @@ constexpr int kReadsPerNotice = 16;
 
 bool WouldBlock() { return CAsyncSocketEx::GetLastError() == platform::WSAEWOULDBLOCK; }
 
+template <typename T>
+void SetOption(platform::SOCKET s, int level, int name, T value) {
+    platform::setsockopt(s, level, name, reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 }  // namespace
 
 CRelayServerSock::CRelayServerSock(IRelayClient* owner, int maxReceive)
@@ -35,31 +40,27 @@ void CRelayServerSock::SetUntakenLimit(std::chrono::milliseconds limit) {
     untakenLimitMs.store(static_cast<unsigned>(limit.count()));
 }
 
-void CRelayServerSock::LimitUntakenBytes(CAsyncSocketEx& socket) {
-    if (!socket.HoldsHandle()) return;
+void CRelayServerSock::LimitUntakenBytes(platform::SOCKET s) {
+    if (s == platform::INVALID_SOCKET) return;
     // The system fails the connection once what it sends stays
     // unacknowledged, or its peer's window stays shut, this long.
     const unsigned limit = untakenLimitMs.load();
-    socket.SetSockOpt(TCP_USER_TIMEOUT, &limit, sizeof limit, IPPROTO_TCP);
+    SetOption(s, IPPROTO_TCP, TCP_USER_TIMEOUT, limit);
 }
 
-void CRelayServerSock::ProbeWhenSilent(CAsyncSocketEx& socket) {
-    if (!socket.HoldsHandle()) return;
+void CRelayServerSock::ProbeWhenSilent(platform::SOCKET s) {
+    if (s == platform::INVALID_SOCKET) return;
     // A peer whose socket is gone answers the first probe with a reset.
     const int idle = static_cast<int>(std::max(1u, untakenLimitMs.load() / 1000));
-    const int interval = std::max(1, idle / 12);
-    const int probes = 3;
-    const int on = 1;
-    socket.SetSockOpt(TCP_KEEPIDLE, &idle, sizeof idle, IPPROTO_TCP);
-    socket.SetSockOpt(TCP_KEEPINTVL, &interval, sizeof interval, IPPROTO_TCP);
-    socket.SetSockOpt(TCP_KEEPCNT, &probes, sizeof probes, IPPROTO_TCP);
-    socket.SetSockOpt(SO_KEEPALIVE, &on, sizeof on);
+    SetOption(s, IPPROTO_TCP, TCP_KEEPIDLE, idle);
+    SetOption(s, IPPROTO_TCP, TCP_KEEPINTVL, std::max(1, idle / 12));
+    SetOption(s, IPPROTO_TCP, TCP_KEEPCNT, 3);
+    SetOption(s, SOL_SOCKET, SO_KEEPALIVE, 1);
 }
 
-void CRelayServerSock::SendWithoutDelay(CAsyncSocketEx& socket) {
-    if (!socket.HoldsHandle()) return;
-    const int on = 1;
-    socket.SetSockOpt(TCP_NODELAY, &on, sizeof on, IPPROTO_TCP);
+void CRelayServerSock::SendWithoutDelay(platform::SOCKET s) {
+    if (s == platform::INVALID_SOCKET) return;
+    SetOption(s, IPPROTO_TCP, TCP_NODELAY, 1);
 }
 
 bool CRelayServerSock::UpstreamFull() const { return m_ToServer.Size() >= kPendingLimit; }
@@ -74,20 +75,23 @@ void CRelayServerSock::OnCreateConnection(bool ok) {
         return;
     }
     m_bWriteBlocked = false;
-    SendWithoutDelay(*this);
-    // The upstream may vanish without a word (the machine slept and woke on
-    // another network, a hop's host went away): bytes sent to it would be
-    // retried for a quarter of an hour, and an idle tunnel would be held for
-    // ever. Its own peer never waits on the client's pace, so the limit
-    // holds from the start.
-    LimitUntakenBytes(*this);
-    ProbeWhenSilent(*this);
     OpenRelay();
     if (m_State == eLegState::Closed) return;
     if (!FlushToServer()) UpstreamStoppedTaking();
     m_pOwner->ResumeReading();
     // A client that ended during the setup ends the upstream's stream now.
     AdvanceClosing();
+}
+
+void CRelayServerSock::PrepareUpstream(platform::SOCKET s) {
+    SendWithoutDelay(s);
+    // The upstream may vanish without a word (the machine slept and woke on
+    // another network, a hop's host went away): bytes sent to it would be
+    // retried for a quarter of an hour, and an idle tunnel would be held for
+    // ever. Its own peer never waits on the client's pace, so the limit
+    // holds from the start.
+    LimitUntakenBytes(s);
+    ProbeWhenSilent(s);
 }
 
 bool CRelayServerSock::RelayUpstreamBlock(char* buffer, int length) {

@@ -43,14 +43,14 @@ public:
     // sent on either.
     static constexpr unsigned kUntakenLimitMs = 120 * 1000;
     // Sets that limit on a connected socket.
-    static void LimitUntakenBytes(CAsyncSocketEx& socket);
+    static void LimitUntakenBytes(platform::SOCKET s);
     // A client that ended its stream may be waiting for the rest of the
     // answer, or may have gone for good, and only a reset tells them apart:
     // its socket is probed once it has been silent that long (the limit
     // above), so that a client that left an upstream that never answers nor
     // closes does not keep both sockets for ever. The upstream is probed so
     // from the start: its peer may vanish without a word.
-    static void ProbeWhenSilent(CAsyncSocketEx& socket);
+    static void ProbeWhenSilent(platform::SOCKET s);
     // Tests shorten the limit.
     static void SetUntakenLimit(std::chrono::milliseconds limit);
     // Sends each write at once on a connected socket. The relay passes on
@@ -58,7 +58,7 @@ public:
     // (Nagle), the second part of a chat line or a keystroke echo waited
     // for the peer's delayed acknowledgement, up to 40 ms here and 200 ms
     // on other systems, where a direct connection answers at once.
-    static void SendWithoutDelay(CAsyncSocketEx& socket);
+    static void SendWithoutDelay(platform::SOCKET s);
 
     enum class eLegState { Idle, SettingUp, Relaying, Tunnel, Closing, Closed };
 
@@ -97,6 +97,7 @@ public:
 
     // CCommonBase
     void OnCreateConnection(bool ok) override;
+    void PrepareUpstream(platform::SOCKET s) override;
 
     void Free_Buffer();
 

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Time.h"
 #include "relay/engine/CBaseServer.h"
+#include "relay/listeners/CRelayServerSock.h"
 #include "relay/upstream/CCommonBase.h"
 #include "relay/upstream/OwnListener.h"
 
@@ -44,6 +45,8 @@ bool CVirtualProxy::Start() {
         }
         listening = created && Listen(5);
         if (created && !listening) CAsyncSocketEx::Close();
+        // The connections it accepts take the option from the listener.
+        if (listening) CRelayServerSock::SendWithoutDelay(GetSocketHandle());
         if (listening) RememberOwnListener(platform::inet_addr(kListenAddress), static_cast<int>(port));
     }
     if (!listening) {

@@ -78,7 +78,6 @@ void CVirtualProxy::AcceptClients() {
             client->Free_Objects();
             continue;
         }
-        CRelayServerSock::SendWithoutDelay(*client);
         AddClient(std::move(client));
     }
     DeleteClosedSockets();

@@ -190,6 +190,7 @@ int CCommonBase::ConnectToServer(const char* host, int port, bool tunnel, eReque
         return 0;
     }
     if (s == platform::INVALID_SOCKET) return 0;
+    PrepareUpstream(s);
     HandOver(s);
     return 1;
 }

@@ -59,6 +59,10 @@ public:
     // The upstream is attached (true) or the setup failed (false); runs on
     // the thread that started the setup. The subclasses answer their client.
     virtual void OnCreateConnection(bool) {}
+    // The upstream is connected and about to be handed over; runs on the
+    // setup worker, so that what is set up on the socket costs the thread
+    // that relays every connection nothing.
+    virtual void PrepareUpstream(platform::SOCKET) {}
     virtual bool IsSafeToDelete();
     virtual bool IsObjectKilled();
     virtual void KillObject();
