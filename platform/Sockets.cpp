@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/DescriptorLimit.h"
 #include "platform/SocketCloser.h"
 #include "platform/SocketWatch.h"
 
@@ -172,6 +173,9 @@ int WSAStartup(WORD requested, WSADATA* data) {
     const int minor = requested >> 8;
     const WORD highest = MAKEWORD(2, 2);
     if (major < 1 || (major == 1 && minor < 1)) return WSAVERNOTSUPPORTED;
+    // Winsock sets no small per-process socket limit; a program that
+    // relays thousands of connections would meet the session's 1024 here.
+    RaiseDescriptorLimit();
     const bool above = major > 2 || (major == 2 && minor > 2);
     if (data) {
         data->wVersion = above ? highest : requested;

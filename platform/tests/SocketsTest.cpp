@@ -3,17 +3,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LoopbackHelpers.h"
+#include "platform/Process.h"
 #include "platform/Time.h"
 #include "platform/Wait.h"
 #include "support/TempRoot.h"
@@ -417,6 +420,63 @@ TEST_F(NetSocketsTest, KeepsStandardDescriptorsOpen) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The soft limit a child of NetSocketsTest.SocketsStartWithTheHardDescriptorLimit
+// starts with: a desktop session's 1024, scaled down.
+constexpr rlim_t kStartingSoftLimit = 64;
+
+// Runs in that child: sockets started, it holds far more sockets than its
+// starting soft limit allowed, and a program it starts gets that limit back.
+TEST_F(NetSocketsTest, ChildHoldsSocketsBeyondItsStartingLimit) {
+    const char* report = std::getenv("KV_DESCRIPTOR_LIMIT_CHILD");
+    if (!report) GTEST_SKIP() << "runs only in the child of SocketsStartWithTheHardDescriptorLimit";
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_EQ(limit.rlim_cur, kStartingSoftLimit);
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    std::vector<SOCKET> held;
+    for (rlim_t i = 0; i < 4 * kStartingSoftLimit; ++i) {
+        const SOCKET s = platform::socket(AF_INET, SOCK_STREAM, 0);
+        if (s == INVALID_SOCKET) break;
+        held.push_back(s);
+    }
+    EXPECT_EQ(held.size(), 4 * kStartingSoftLimit) << "error " << WSAGetLastError();
+    for (const SOCKET s : held) platform::closesocket(s);
+    const std::string shown = std::string(report) + ".tmp";
+    ASSERT_TRUE(platform::StartProcess("sh", {"-c", "ulimit -Sn > \"$0\" && mv \"$0\" \"$1\"", shown, report})
+                    .IsValid());
+}
+
+TEST_F(NetSocketsTest, SocketsStartWithTheHardDescriptorLimit) {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 8 * kStartingSoftLimit) {
+        GTEST_SKIP() << "hard descriptor limit too low";
+    }
+    const std::string report = (root() / "child-limit").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit lowered{kStartingSoftLimit, limit.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        ::setenv("KV_DESCRIPTOR_LIMIT_CHILD", report.c_str(), 1);
+        const char* argv[] = {"platform_msg_tests",
+                              "--gtest_filter=NetSocketsTest.ChildHoldsSocketsBeyondItsStartingLimit", nullptr};
+        ::execv("/proc/self/exe", const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string shown;
+    for (int i = 0; i < 500 && shown.empty(); ++i) {
+        std::ifstream(report) >> shown;
+        if (shown.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(shown, std::to_string(kStartingSoftLimit)) << "the limit a started program gets";
 }
 
 }  // namespace
