@@ -124,6 +124,10 @@ public:
     // rules (a 4xx to CONNECT, SOCKS5 "not allowed"): that proxy is at fault,
     // not the one it was asked for.
     bool ProxyRefusedItself() const { return m_bRefusedItself; }
+    // Hands a proxy that failed to the pool, unless the relay itself ran
+    // short during this setup (no descriptor, no local port, no wait): then
+    // every proxy fails alike and none is at fault.
+    void BlameProxy(CProxy* proxy);
 
     // A bounded non-blocking connect; s is -1 after a failure. A name is
     // looked up first (LookUp).
@@ -222,6 +226,8 @@ private:
     // Every address of the destination's name, when it was looked up.
     std::vector<platform::DWORD> m_DestinationAddresses;
     bool m_bRefusedItself = false;
+    // The relay ran out of something of its own since the setup began.
+    bool m_bOwnShortage = false;
     bool m_bAbsoluteForm = false;
     platform::DWORD m_OwnerThreadId = 0;
     platform::Thread m_SetupThread;

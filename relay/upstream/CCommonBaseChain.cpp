@@ -143,7 +143,7 @@ void CCommonBase::ConnectFromChainToHost(platform::SOCKET& s, CProxy& destinatio
             CBaseServer::LogToolTip(kFailedToConnect);
             return;
         }
-        CBaseServer::m_ProxyPool.HandleFailedProxy(last);
+        BlameProxy(last);
         m_Chain.clear();
         s = m_Chain.ConnectToAnyPrivateProxy(true);
         if (Connected(s)) {
@@ -158,7 +158,7 @@ void CCommonBase::ConnectFromChainToHost(platform::SOCKET& s, CProxy& destinatio
                 CBaseServer::LogToolTip(kFailedToConnect);
                 return;
             }
-            CBaseServer::m_ProxyPool.HandleFailedProxy(privateProxy);
+            BlameProxy(privateProxy);
             m_Chain.clear();
         }
         s = ConnectToHost(destination, tunnel);

@@ -16,7 +16,6 @@ platform::SOCKET CProxyChain::ChainConnect() {
     ResetConnectedHops();
     if (!m_pOwner) return s;
     CCommonBase& owner = *m_pOwner;
-    CProxyMap& pool = CBaseServer::m_ProxyPool;
     try {
         owner.CheckIsKilled();
         ExtractChainRequirments(owner.GetChainSettings().getChainLength());
@@ -29,7 +28,7 @@ platform::SOCKET CProxyChain::ChainConnect() {
         const auto reach = [&](CProxy* next) {
             if (!current) {
                 if (ConnectFromTo(next, next, s) != CONNECTION_CONNECTED) {
-                    if (!FirewallFailed()) pool.HandleFailedProxy(next);
+                    if (!FirewallFailed()) owner.BlameProxy(next);
                     return false;
                 }
             } else {
@@ -37,7 +36,7 @@ platform::SOCKET CProxyChain::ChainConnect() {
                 const eConnectionStatus result = ConnectFromTo(current, next, s);
                 if (result != CONNECTION_CONNECTED) {
                     const bool currentAtFault = result == CONNECTION_FAILED || owner.ProxyRefusedItself();
-                    pool.HandleFailedProxy(currentAtFault ? current : next);
+                    owner.BlameProxy(currentAtFault ? current : next);
                     return false;
                 }
             }

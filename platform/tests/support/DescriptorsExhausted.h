@@ -1,0 +1,48 @@
+#pragma once
+// Takes every descriptor the test process may still open (through a lowered
+// soft limit, filled with sockets), and gives them back when it goes.
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Sockets.h"
+
+namespace kvtest {
+
+class DescriptorsExhausted {
+public:
+    DescriptorsExhausted() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            highest = std::max(highest, std::stoi(entry.path().filename().string()));
+        }
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(highest) + 8;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (platform::SOCKET s; (s = platform::socket(AF_INET, SOCK_STREAM, 0)) != platform::INVALID_SOCKET;) {
+            taken_.push_back(s);
+        }
+    }
+    ~DescriptorsExhausted() {
+        for (const platform::SOCKET s : taken_) platform::closesocket(s);
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    DescriptorsExhausted(const DescriptorsExhausted&) = delete;
+    DescriptorsExhausted& operator=(const DescriptorsExhausted&) = delete;
+
+    void GiveOneBack() {
+        platform::closesocket(taken_.back());
+        taken_.pop_back();
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<platform::SOCKET> taken_;
+};
+
+}  // namespace kvtest
