@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -41,6 +42,14 @@ void RaiseDescriptorLimit() {
 }
 
 namespace detail {
+
+bool InDescriptorReserve(int fd) {
+    rlimit limit{};
+    if (fd < 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    // GLib ends the process when it cannot make a descriptor.
+    const rlim_t reserve = std::min(std::clamp<rlim_t>(limit.rlim_cur / 16, 64, 1024), limit.rlim_cur / 4);
+    return static_cast<rlim_t>(fd) >= limit.rlim_cur - reserve;
+}
 
 void RestoreStartingDescriptorLimit() {
     if (gRaised.load()) ::setrlimit(RLIMIT_NOFILE, &gStarting);

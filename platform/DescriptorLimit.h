@@ -11,6 +11,12 @@ namespace platform {
 void RaiseDescriptorLimit();
 
 namespace detail {
+// Whether fd is among the last descriptors below the soft limit, which the
+// process keeps for what it cannot do without (the toolkit, its files): a
+// socket or an event's descriptor numbered there is given back, and its
+// call fails. The system hands out the lowest free number, so such a number
+// means every one below it is taken.
+bool InDescriptorReserve(int fd);
 // In a forked child before it starts another program: gives back the soft
 // limit the process had before it was raised, since programs written for
 // select() fail with descriptors above 1024. Async-signal-safe.

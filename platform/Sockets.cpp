@@ -191,6 +191,10 @@ int WSACleanup() {
 SOCKET socket(int af, int type, int protocol) {
     const SOCKET s = AboveStandard(::socket(af, type | SOCK_CLOEXEC, protocol));
     if (s < 0) return FailErrno();
+    if (detail::InDescriptorReserve(s)) {
+        ::close(s);
+        return Fail(WSAEMFILE);
+    }
     detail::WatchNewDescriptor(s);
     return s;
 }
@@ -273,6 +277,13 @@ SOCKET accept(SOCKET s, sockaddr* address, int* length) {
     }
     if (length) *length = static_cast<int>(size);
     const SOCKET result = AboveStandard(accepted);
+    if (detail::InDescriptorReserve(result)) {
+        // Closed at once: the client is told, where waiting in the queue
+        // it would hang until a descriptor came free.
+        ::close(result);
+        detail::WatchAfterAccept(s, INVALID_SOCKET, nonBlocking);
+        return Fail(WSAEMFILE);
+    }
     detail::WatchAfterAccept(s, result, nonBlocking);
     if (result < 0) return FailErrno();
     return result;

@@ -1,8 +1,10 @@
 #pragma once
 // Takes every descriptor the test process may still open (through a lowered
-// soft limit, filled with sockets), and gives them back when it goes.
+// soft limit, filled with sockets made past the layer, which would leave the
+// last ones free), and gives them back through the layer when it goes.
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,11 +24,9 @@ public:
             highest = std::max(highest, std::stoi(entry.path().filename().string()));
         }
         rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(highest) + 8;
+        lowered.rlim_cur = static_cast<rlim_t>(highest) + 64;
         ::setrlimit(RLIMIT_NOFILE, &lowered);
-        for (platform::SOCKET s; (s = platform::socket(AF_INET, SOCK_STREAM, 0)) != platform::INVALID_SOCKET;) {
-            taken_.push_back(s);
-        }
+        for (platform::SOCKET s; (s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) >= 0;) taken_.push_back(s);
     }
     ~DescriptorsExhausted() {
         for (const platform::SOCKET s : taken_) platform::closesocket(s);
@@ -35,9 +35,11 @@ public:
     DescriptorsExhausted(const DescriptorsExhausted&) = delete;
     DescriptorsExhausted& operator=(const DescriptorsExhausted&) = delete;
 
+    // The lowest one: a socket may take it, where the last ones stay for
+    // the rest of the process.
     void GiveOneBack() {
-        platform::closesocket(taken_.back());
-        taken_.pop_back();
+        platform::closesocket(taken_.front());
+        taken_.erase(taken_.begin());
     }
 
 private:
