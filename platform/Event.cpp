@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/DescriptorLimit.h"
 #include "platform/EventState.h"
 
 namespace platform {
@@ -28,6 +29,10 @@ int EventState::Fd() {
     std::lock_guard lock(mutex_);
     if (fd_ < 0) {
         fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (detail::InDescriptorReserve(fd_)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
         if (fd_ >= 0 && signalled_) Signal(fd_);
     }
     return fd_;

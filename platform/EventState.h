@@ -25,7 +25,7 @@ struct EventState {
     // Gives back a signal taken by Consume (a wait for all that lost a race).
     void Restore();
     // The descriptor a wait polls, made on first use; -1 when none can be
-    // made.
+    // made outside the process's reserve (DescriptorLimit.h).
     int Fd();
 
     const bool manualReset;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/DescriptorLimit.h"
 #include "platform/Root.h"
 #include "platform/Time.h"
 #include "platform/Wait.h"
@@ -127,6 +128,7 @@ Process StartProcess(std::string_view program, const std::vector<std::string>& a
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            detail::RestoreStartingDescriptorLimit();
             ::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
             ::execve(image.c_str(), argv.data(), environ);
             const int error = errno;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/DescriptorLimit.h"
 #include "platform/SocketCloser.h"
 #include "platform/SocketWatch.h"
 
@@ -172,6 +173,9 @@ int WSAStartup(WORD requested, WSADATA* data) {
     const int minor = requested >> 8;
     const WORD highest = MAKEWORD(2, 2);
     if (major < 1 || (major == 1 && minor < 1)) return WSAVERNOTSUPPORTED;
+    // Winsock sets no small per-process socket limit; a program that
+    // relays thousands of connections would meet the session's 1024 here.
+    RaiseDescriptorLimit();
     const bool above = major > 2 || (major == 2 && minor > 2);
     if (data) {
         data->wVersion = above ? highest : requested;
@@ -187,6 +191,10 @@ int WSACleanup() {
 SOCKET socket(int af, int type, int protocol) {
     const SOCKET s = AboveStandard(::socket(af, type | SOCK_CLOEXEC, protocol));
     if (s < 0) return FailErrno();
+    if (detail::InDescriptorReserve(s)) {
+        ::close(s);
+        return Fail(WSAEMFILE);
+    }
     detail::WatchNewDescriptor(s);
     return s;
 }
@@ -269,6 +277,13 @@ SOCKET accept(SOCKET s, sockaddr* address, int* length) {
     }
     if (length) *length = static_cast<int>(size);
     const SOCKET result = AboveStandard(accepted);
+    if (detail::InDescriptorReserve(result)) {
+        // Closed at once: the client is told, where waiting in the queue
+        // it would hang until a descriptor came free.
+        ::close(result);
+        detail::WatchAfterAccept(s, INVALID_SOCKET, nonBlocking);
+        return Fail(WSAEMFILE);
+    }
     detail::WatchAfterAccept(s, result, nonBlocking);
     if (result < 0) return FailErrno();
     return result;

@@ -17,6 +17,7 @@
 #include "platform/Thread.h"
 #include "platform/Time.h"
 #include "platform/Wait.h"
+#include "support/DescriptorsExhausted.h"
 #include "support/MessagePump.h"
 #include "support/TempRoot.h"
 
@@ -420,35 +421,6 @@ TEST_F(NetSocketNotifyTest, AcceptNoticeRearmedByAccept) {
     EXPECT_EQ(Count(listener, FD_ACCEPT), 2);
 }
 
-// Takes every descriptor the process may still open (through a lowered
-// soft limit, filled with sockets), and gives them back when it goes.
-class DescriptorsExhausted {
-public:
-    DescriptorsExhausted() {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        int highest = 0;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-            highest = std::max(highest, std::stoi(entry.path().filename().string()));
-        }
-        rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(highest) + 8;
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-        for (SOCKET s; (s = platform::socket(AF_INET, SOCK_STREAM, 0)) != INVALID_SOCKET;) taken_.push_back(s);
-    }
-    ~DescriptorsExhausted() {
-        for (const SOCKET s : taken_) platform::closesocket(s);
-        ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    void GiveOneBack() {
-        platform::closesocket(taken_.back());
-        taken_.pop_back();
-    }
-
-private:
-    rlimit saved_{};
-    std::vector<SOCKET> taken_;
-};
-
 // An accept that fails for want of descriptors would fail again at once:
 // the listener is told again only when a descriptor has closed, instead of
 // waking its thread over and over while connections wait.
@@ -458,7 +430,7 @@ TEST_F(NetSocketNotifyTest, AListenerOutOfDescriptorsIsToldAgainOnlyOnceOneClose
     ASSERT_EQ(WSAAsyncSelect(listener, hwnd_, kNotice, FD_ACCEPT), 0);
     Keep(kvtest::ConnectTo(port));
     ASSERT_TRUE(WaitFor(listener, FD_ACCEPT));
-    DescriptorsExhausted exhausted;
+    kvtest::DescriptorsExhausted exhausted;
     ASSERT_EQ(platform::accept(listener, nullptr, nullptr), INVALID_SOCKET);
     EXPECT_EQ(WSAGetLastError(), WSAEMFILE);
     kvtest::PumpFor(200);

@@ -3,17 +3,22 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LoopbackHelpers.h"
+#include "platform/Event.h"
+#include "platform/Process.h"
 #include "platform/Time.h"
 #include "platform/Wait.h"
 #include "support/TempRoot.h"
@@ -417,6 +422,160 @@ TEST_F(NetSocketsTest, KeepsStandardDescriptorsOpen) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Lowers the soft descriptor limit while it lives.
+class LoweredDescriptorLimit {
+public:
+    explicit LoweredDescriptorLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const rlimit lowered{soft, saved_.rlim_max};
+        lowered_ = soft <= saved_.rlim_max && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~LoweredDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    bool lowered() const { return lowered_; }
+
+private:
+    rlimit saved_{};
+    bool lowered_ = false;
+};
+
+constexpr rlim_t kLoweredLimit = 256;
+
+// However many sockets and event waits the relay has, the rest of the
+// process can still open files and make its own descriptors (GLib ends the
+// process when it cannot).
+TEST_F(NetSocketsTest, SocketsAndEventWaitsLeaveTheLastDescriptorsToTheRestOfTheProcess) {
+    constexpr int kLeftAtLeast = 32;
+    const struct {
+        const char* name;
+        // Takes one descriptor more; false when refused.
+        std::function<bool(std::vector<SOCKET>&, std::vector<Event>&)> take;
+    } fillers[] = {
+        {"sockets",
+         [](std::vector<SOCKET>& sockets, std::vector<Event>&) {
+             const SOCKET s = platform::socket(AF_INET, SOCK_STREAM, 0);
+             if (s == INVALID_SOCKET) return false;
+             sockets.push_back(s);
+             return true;
+         }},
+        {"event waits",
+         [](std::vector<SOCKET>&, std::vector<Event>& events) {
+             // A wait that must poll makes the event's descriptor, which it
+             // keeps.
+             const Event& event = events.emplace_back(true, false);
+             return WaitForSingleObject(WaitHandle(event), 0) == WAIT_TIMEOUT;
+         }},
+    };
+    for (const auto& filler : fillers) {
+        SCOPED_TRACE(filler.name);
+        std::vector<SOCKET> sockets;
+        std::vector<Event> events;
+        std::vector<int> files;
+        {
+            LoweredDescriptorLimit limit(kLoweredLimit);
+            ASSERT_TRUE(limit.lowered());
+            std::size_t taken = 0;
+            while (taken < kLoweredLimit && filler.take(sockets, events)) ++taken;
+            EXPECT_GT(taken, kLoweredLimit / 2);
+            EXPECT_LT(taken, kLoweredLimit);
+            for (int i = 0; i < kLeftAtLeast; ++i) {
+                const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                if (fd < 0) break;
+                files.push_back(fd);
+            }
+        }
+        EXPECT_EQ(files.size(), static_cast<std::size_t>(kLeftAtLeast)) << "files the rest could open";
+        for (const int fd : files) ::close(fd);
+        for (const SOCKET s : sockets) platform::closesocket(s);
+    }
+}
+
+// A connection that comes when only those last descriptors are left is
+// closed at once, where waiting in the queue it would hang.
+TEST_F(NetSocketsTest, AConnectionBeyondTheSocketsShareIsClosedAtOnce) {
+    std::uint16_t port = 0;
+    const SOCKET listener = kvtest::MakeListener(port);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    std::vector<SOCKET> sockets;
+    {
+        LoweredDescriptorLimit limit(kLoweredLimit);
+        ASSERT_TRUE(limit.lowered());
+        for (SOCKET s; sockets.size() < kLoweredLimit && (s = platform::socket(AF_INET, SOCK_STREAM, 0)) != INVALID_SOCKET;) {
+            sockets.push_back(s);
+        }
+        const sockaddr_in address = Loopback(port);
+        ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(platform::accept(listener, nullptr, nullptr), INVALID_SOCKET);
+        EXPECT_EQ(WSAGetLastError(), WSAEMFILE);
+    }
+    pollfd ended{client, POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 5000), 1) << "the client is told at once";
+    char byte = 0;
+    const ssize_t read = ::recv(client, &byte, 1, MSG_DONTWAIT);
+    EXPECT_TRUE(read == 0 || (read < 0 && errno != EAGAIN)) << "closed or reset, not waiting";
+    ::close(client);
+    for (const SOCKET s : sockets) platform::closesocket(s);
+    platform::closesocket(listener);
+}
+
+// The soft limit a child of NetSocketsTest.SocketsStartWithTheHardDescriptorLimit
+// starts with: a desktop session's 1024, scaled down.
+constexpr rlim_t kStartingSoftLimit = 64;
+
+// Runs in that child: sockets started, it holds far more sockets than its
+// starting soft limit allowed, and a program it starts gets that limit back.
+TEST_F(NetSocketsTest, ChildHoldsSocketsBeyondItsStartingLimit) {
+    const char* report = std::getenv("KV_DESCRIPTOR_LIMIT_CHILD");
+    if (!report) GTEST_SKIP() << "runs only in the child of SocketsStartWithTheHardDescriptorLimit";
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_EQ(limit.rlim_cur, kStartingSoftLimit);
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    std::vector<SOCKET> held;
+    for (rlim_t i = 0; i < 4 * kStartingSoftLimit; ++i) {
+        const SOCKET s = platform::socket(AF_INET, SOCK_STREAM, 0);
+        if (s == INVALID_SOCKET) break;
+        held.push_back(s);
+    }
+    EXPECT_EQ(held.size(), 4 * kStartingSoftLimit) << "error " << WSAGetLastError();
+    for (const SOCKET s : held) platform::closesocket(s);
+    const std::string shown = std::string(report) + ".tmp";
+    ASSERT_TRUE(platform::StartProcess("sh", {"-c", "ulimit -Sn > \"$0\" && mv \"$0\" \"$1\"", shown, report})
+                    .IsValid());
+}
+
+TEST_F(NetSocketsTest, SocketsStartWithTheHardDescriptorLimit) {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 8 * kStartingSoftLimit) {
+        GTEST_SKIP() << "hard descriptor limit too low";
+    }
+    const std::string report = (root() / "child-limit").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit lowered{kStartingSoftLimit, limit.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        ::setenv("KV_DESCRIPTOR_LIMIT_CHILD", report.c_str(), 1);
+        const char* argv[] = {"platform_msg_tests",
+                              "--gtest_filter=NetSocketsTest.ChildHoldsSocketsBeyondItsStartingLimit", nullptr};
+        ::execv("/proc/self/exe", const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string shown;
+    for (int i = 0; i < 500 && shown.empty(); ++i) {
+        std::ifstream(report) >> shown;
+        if (shown.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(shown, std::to_string(kStartingSoftLimit)) << "the limit a started program gets";
 }
 
 }  // namespace

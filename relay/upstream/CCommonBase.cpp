@@ -149,6 +149,7 @@ bool CCommonBase::WantsChain() { return m_ChainSettings.getChainLength() != 0; }
 
 int CCommonBase::ConnectToServer(const char* host, int port, bool tunnel, eRequestType request) {
     platform::SOCKET s = platform::INVALID_SOCKET;
+    m_bOwnShortage = false;
     try {
         // A destination that cannot be reached costs no connection at all.
         if (!host || std::strcmp(host, "0.0.0.0") == 0 || port < 1 || port > 65535) return 0;

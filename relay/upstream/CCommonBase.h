@@ -131,9 +131,10 @@ public:
     // A road through proxies begins: its connections are made from now on.
     void BeginProxyRoad();
     // A hop of the current road failed: proxy is at fault and leaves the
-    // pool, unless the machine slept since the road began. Connections made
-    // before a sleep die with it (the machine may wake on another network)
-    // whatever the proxy is worth.
+    // pool, unless the machine slept since the road began (connections made
+    // before a sleep die with it, and the machine may wake on another
+    // network) or the relay itself ran short during this setup (no
+    // descriptor, no local port, no wait: every proxy fails alike).
     void BlameFailedProxy(CProxy* proxy);
 
     // A bounded non-blocking connect; s is -1 after a failure. A name is
@@ -236,6 +237,8 @@ private:
     // The machine's time asleep (platform::SuspendedMs) when the current
     // road through proxies began.
     std::uint64_t m_RoadSleepMark = 0;
+    // The relay ran out of something of its own since the setup began.
+    bool m_bOwnShortage = false;
     bool m_bAbsoluteForm = false;
     platform::DWORD m_OwnerThreadId = 0;
     platform::Thread m_SetupThread;

@@ -34,7 +34,8 @@ bool KnownCountry(const std::string& country) {
 void CCommonBase::BeginProxyRoad() { m_RoadSleepMark = platform::SuspendedMs(); }
 
 void CCommonBase::BlameFailedProxy(CProxy* proxy) {
-    if (!platform::SuspendedSince(m_RoadSleepMark)) CBaseServer::m_ProxyPool.HandleFailedProxy(proxy);
+    if (m_bOwnShortage || platform::SuspendedSince(m_RoadSleepMark)) return;
+    CBaseServer::m_ProxyPool.HandleFailedProxy(proxy);
 }
 
 platform::SOCKET CCommonBase::SConnect(platform::SOCKET& s, platform::DWORD address, int port, bool tunnel) {

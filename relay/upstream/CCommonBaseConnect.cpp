@@ -12,6 +12,7 @@
 #include "platform/Thread.h"
 #include "platform/Time.h"
 #include "platform/Wait.h"
+#include "relay/engine/CBaseServer.h"
 #include "relay/engine/CProxyServer.h"
 #include "relay/pool/CProxy.h"
 #include "relay/upstream/CCommonBase.h"
@@ -29,6 +30,12 @@ constexpr int kSocks5ProbeRead = 10;
 
 bool ValidPort(int port) { return port >= 1 && port <= 65535; }
 
+// A connect that fails for want of the relay's own resources: descriptors,
+// buffers, or a free local port.
+bool OwnShortage(int error) {
+    return error == platform::WSAEMFILE || error == platform::WSAENOBUFS || error == platform::WSAEADDRNOTAVAIL;
+}
+
 // Milliseconds left of limit since start; 0 once it has passed.
 platform::DWORD Remaining(platform::DWORD start, platform::DWORD limit) {
     const platform::DWORD elapsed = platform::GetTickCount() - start;
@@ -36,6 +43,7 @@ platform::DWORD Remaining(platform::DWORD start, platform::DWORD limit) {
 }
 
 }  // namespace
+
 
 void CCommonBase::Abort(platform::SOCKET& s) {
     if (s != platform::INVALID_SOCKET && s != 0) {
@@ -56,6 +64,7 @@ bool CCommonBase::WaitFor(platform::SOCKET& s, bool write, platform::DWORD ms) {
         Abort(s);
         throw false;
     }
+    if (woke == platform::WAIT_FAILED) m_bOwnShortage = true;
     return woke == platform::WAIT_OBJECT_0 + 2;
 }
 
@@ -68,6 +77,7 @@ bool CCommonBase::Connect(platform::SOCKET& s, const char* address, int port) {
 
     s = platform::socket(AF_INET, SOCK_STREAM, 0);
     if (s == platform::INVALID_SOCKET) {
+        m_bOwnShortage = true;
         std::printf("Error at socket(): %ld\n", static_cast<long>(platform::WSAGetLastError()));
         return false;
     }
@@ -77,6 +87,7 @@ bool CCommonBase::Connect(platform::SOCKET& s, const char* address, int port) {
     platform::DWORD nonBlocking = 1;
     if (platform::bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
         platform::ioctlsocket(s, FIONBIO, &nonBlocking) != 0) {
+        m_bOwnShortage = true;
         Abort(s);
         return false;
     }
@@ -86,6 +97,7 @@ bool CCommonBase::Connect(platform::SOCKET& s, const char* address, int port) {
     remote.sin_addr.s_addr = ip;
     if (platform::connect(s, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0 &&
         platform::WSAGetLastError() != platform::WSAEWOULDBLOCK) {
+        if (OwnShortage(platform::WSAGetLastError())) m_bOwnShortage = true;
         Abort(s);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "relay/engine/CBaseServer.h"
 #include "rig/FakeUpstream.h"
 #include "rig/LoopbackRig.h"
+#include "support/DescriptorsExhausted.h"
 #include "upstream/HandshakeFeed.h"
 #include "upstream/UpstreamFixture.h"
 
@@ -298,6 +299,30 @@ TEST_F(FallbackOrderTest, ABrokenFirewallBlamesNoChainMember) {
         EXPECT_TRUE(Posted().empty());
         EXPECT_EQ(PublicPorts(PROXY_TYPE_SOCKS5), std::vector<int>{dante});
     }
+}
+
+// When the relay itself has no descriptor left, every hop fails alike: no
+// proxy is at fault, and the pool keeps its members ranked and listed.
+TEST_F(FallbackOrderTest, ARelayOutOfDescriptorsBlamesNoProxy) {
+    kvtest::LoopbackRig rig;
+    const std::uint16_t dante = rig.StartDante().port();
+    const std::uint16_t tinyproxy = rig.StartTinyproxy().port();
+    const std::uint16_t microsocks = rig.StartMicrosocks().port();
+    const ClosedPort destination;
+    SeedPool({PoolRow(dante, PROXY_TYPE_SOCKS5), PoolRow(tinyproxy, PROXY_TYPE_HTTPS)},
+             {PoolRow(microsocks, PROXY_TYPE_SOCKS5)});
+    Configure({.length = 2, .usePrivate = true});
+
+    auto connection = NewConnection(destination.port(), true, REQUEST_SOCKS5);
+    {
+        kvtest::DescriptorsExhausted exhausted;
+        ASSERT_TRUE(RunSetup(*connection));
+    }
+    EXPECT_EQ(connection->outcomes, std::vector<bool>{false});
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(PublicPorts(PROXY_TYPE_SOCKS5), std::vector<int>{dante});
+    EXPECT_EQ(PublicPorts(PROXY_TYPE_HTTPS), std::vector<int>{tinyproxy});
+    EXPECT_EQ(PrivatePorts(PROXY_TYPE_SOCKS5), std::vector<int>{microsocks});
 }
 
 }  // namespace
