@@ -32,9 +32,29 @@ int PlaceRow(int x, int middleY, std::initializer_list<wxWindow*> controls, int 
     return x;
 }
 
+namespace {
+
+// A group frame titled by a window. The GTK port takes a frame's title for a
+// text label and, each time it orders its parent's tab chain, points that
+// label's mnemonic at the next control: with a check box as the title that
+// is an invalid cast, and a GTK warning on every page opened. A check box
+// has no mnemonic to lend, so the frame asks for none.
+class CWindowTitledGroup : public wxStaticBox {
+public:
+    CWindowTitledGroup(wxWindow* parent, wxWindow* title, const wxPoint& pos, const wxSize& size)
+        : wxStaticBox(parent, wxID_ANY, title, pos, size) {}
+
+#ifdef __WXGTK__
+protected:
+    bool GTKWidgetNeedsMnemonic() const override { return false; }
+#endif
+};
+
+}  // namespace
+
 wxCheckBox* MakeSwitchedGroup(wxWindow* parent, int boxId, const wxString& title, const wxPoint& pos,
                               const wxSize& size) {
     auto* box = new wxCheckBox(parent, boxId, title.Strip(wxString::leading));
-    new wxStaticBox(parent, wxID_ANY, box, pos, size);
+    new CWindowTitledGroup(parent, box, pos, size);
     return box;
 }

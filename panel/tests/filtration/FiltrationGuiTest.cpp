@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include <glib.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -51,6 +52,28 @@ void ExpectEveryLineReachable(const wxListBox& list, const std::string& name) {
         EXPECT_TRUE(view.verticalBar) << name << ": lines below are hidden";
     }
 }
+
+// The warnings and critical messages GTK and GLib log while it lives (the
+// toolkit's own complaints, which a user's terminal would show).
+class ToolkitWarnings {
+public:
+    ToolkitWarnings() : previous_(g_log_set_default_handler(&ToolkitWarnings::Record, this)) {}
+    ~ToolkitWarnings() { g_log_set_default_handler(previous_, nullptr); }
+    ToolkitWarnings(const ToolkitWarnings&) = delete;
+    ToolkitWarnings& operator=(const ToolkitWarnings&) = delete;
+
+    const Strings& Messages() const { return messages_; }
+
+private:
+    static void Record(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer self) {
+        if ((level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) == 0) return;
+        static_cast<ToolkitWarnings*>(self)->messages_.push_back(std::string(domain ? domain : "") + ": " +
+                                                                 (message ? message : ""));
+    }
+
+    GLogFunc previous_;
+    Strings messages_;
+};
 
 const std::string kLongHost = "banners.very-long-advertising-network.example.com";
 
@@ -109,6 +132,21 @@ TEST_F(FiltrationGuiTest, FiltrationSwitchesLeadTheirGroupTitlesWithoutCoveringT
         }
         EXPECT_TRUE(titleShown) << title;
     }
+}
+
+// The pages are made anew each time they are opened: a toolkit warning made
+// by their layout would fill the user's terminal over a long session.
+TEST_F(FiltrationGuiTest, OpeningTheFiltrationPagesLogsNoToolkitWarning) {
+    const ToolkitWarnings warnings;
+    auto* page = Make<CAdvFltrDlg>(IDD_ADV_FLTR);
+    kvtest::PumpUi(100ms);
+    ASSERT_NE(dynamic_cast<CAdvFltrInDlg*>(page->SubPage()), nullptr);
+    Click(page->FindWindow(IDC_FLTR_ZONE_OUT));
+    kvtest::PumpUi(100ms);
+    ASSERT_NE(dynamic_cast<CAdvFltrOutDlg*>(page->SubPage()), nullptr);
+    page->Destroy();
+    kvtest::PumpUi(10ms);
+    EXPECT_EQ(warnings.Messages(), Strings{});
 }
 
 TEST_F(FiltrationGuiTest, ContainerSwitchesPagesAndEachFillsItsFilterSlotWhileItLives) {
