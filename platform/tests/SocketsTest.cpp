@@ -407,14 +407,15 @@ TEST_F(NetSocketsTest, ChildSocketIsNeverDescriptorZero) {
     platform::closesocket(s);
 }
 
-TEST_F(NetSocketsTest, KeepsStandardDescriptorsOpen) {
+// Runs one test of this program in a new process, after prepare ran in the
+// forked child; the child's test must pass.
+void RunTestInChild(const char* test, const std::function<void()>& prepare) {
+    const std::string filter = std::string("--gtest_filter=NetSocketsTest.") + test;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::close(0);
-        ::setenv("KV_FD_ZERO_CHILD", "1", 1);
-        const char* argv[] = {"platform_msg_tests", "--gtest_filter=NetSocketsTest.ChildSocketIsNeverDescriptorZero",
-                              nullptr};
+        prepare();
+        const char* argv[] = {"platform_msg_tests", filter.c_str(), nullptr};
         ::execv("/proc/self/exe", const_cast<char* const*>(argv));
         ::_exit(127);
     }
@@ -422,6 +423,13 @@ TEST_F(NetSocketsTest, KeepsStandardDescriptorsOpen) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(NetSocketsTest, KeepsStandardDescriptorsOpen) {
+    RunTestInChild("ChildSocketIsNeverDescriptorZero", [] {
+        ::close(0);
+        ::setenv("KV_FD_ZERO_CHILD", "1", 1);
+    });
 }
 
 // Lowers the soft descriptor limit while it lives.
@@ -555,21 +563,11 @@ TEST_F(NetSocketsTest, SocketsStartWithTheHardDescriptorLimit) {
         GTEST_SKIP() << "hard descriptor limit too low";
     }
     const std::string report = (root() / "child-limit").string();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    RunTestInChild("ChildHoldsSocketsBeyondItsStartingLimit", [&] {
         const rlimit lowered{kStartingSoftLimit, limit.rlim_max};
         ::setrlimit(RLIMIT_NOFILE, &lowered);
         ::setenv("KV_DESCRIPTOR_LIMIT_CHILD", report.c_str(), 1);
-        const char* argv[] = {"platform_msg_tests",
-                              "--gtest_filter=NetSocketsTest.ChildHoldsSocketsBeyondItsStartingLimit", nullptr};
-        ::execv("/proc/self/exe", const_cast<char* const*>(argv));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    });
     std::string shown;
     for (int i = 0; i < 500 && shown.empty(); ++i) {
         std::ifstream(report) >> shown;

@@ -13,6 +13,7 @@
 #include "panel/cleaner/CCleanerActions.h"
 #include "panel/cleaner/CleanerPageIds.h"
 #include "panel/cleaner/ICleanerActions.h"
+#include "panel/tests/support/RecordingCleanerActions.h"
 #include "panel/tests/support/RecordingPageHost.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -29,14 +30,7 @@ using kvtest::MessageBoxRecorder;
 
 using FakeHost = paneltest::RecordingPageHost;
 
-class FakeActions : public ICleanerActions {
-public:
-    std::vector<std::string> log;
-    void CopyCleanerProgram() override { log.push_back("copy"); }
-    void StartHooks() override { log.push_back("arm"); }
-    void StopHooks() override { log.push_back("disarm"); }
-    void StartCleaner(const std::string& argument) override { log.push_back("KVSweep " + argument); }
-};
+using FakeActions = paneltest::RecordingCleanerActions;
 
 CCleanupSys& Sys(CSettings& s) { return s.getCleanupSettings()->mCleanupSys; }
 CCleanupInternet& Net(CSettings& s) { return s.getCleanupSettings()->mCleanupInternet; }

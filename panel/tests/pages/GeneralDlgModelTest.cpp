@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "FakePageHost.h"
-#include "panel/cleaner/ICleanerActions.h"
 #include "panel/pages/CGeneralDlgModel.h"
 #include "panel/pages/GeneralPageIds.h"
+#include "panel/tests/support/RecordingCleanerActions.h"
 #include "relay/engine/CBaseServer.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempRoot.h"
@@ -14,14 +14,7 @@ namespace {
 
 using pagetest::FakePageHost;
 
-class RecordingCleaner : public ICleanerActions {
-public:
-    std::vector<std::string> log;
-    void CopyCleanerProgram() override { log.push_back("copy"); }
-    void StartHooks() override { log.push_back("arm"); }
-    void StopHooks() override { log.push_back("disarm"); }
-    void StartCleaner(const std::string& argument) override { log.push_back("KVSweep " + argument); }
-};
+using RecordingCleaner = paneltest::RecordingCleanerActions;
 
 class GeneralDlgModelTest : public kvtest::RootedTest {
 protected:
