@@ -182,6 +182,42 @@ TEST(RequestFramerTest, RefusesAtOnceAnUnendedHeadThatCannotBeARequest) {
     }
 }
 
+// Bytes behind a request that asked to upgrade may be the new protocol's,
+// sent before the server switched: they are held for the tunnel, not
+// refused as a head; behind any other request they are refused as before.
+TEST(RequestFramerTest, HoldsBytesBehindAnUpgradeRequestForTheTunnel) {
+    const std::string early = "\r\n\x81\x05hello";
+    const struct {
+        const char* name;
+        std::string head;
+        bool held;
+    } cases[] = {
+        {"upgrade request", "GET /chat HTTP/1.1\r\nHost: a.example\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n",
+         true},
+        {"upgrade field in other case", "GET /chat HTTP/1.1\r\nHost: a.example\r\nupgrade: h2c\r\n\r\n", true},
+        {"plain request", kGet, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool oneBlock : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (oneBlock ? ", one block" : ", two blocks"));
+            CRequestFramer framer;
+            std::vector<eStep> kinds;
+            const std::vector<std::string> pieces =
+                oneBlock ? std::vector<std::string>{c.head + early} : std::vector<std::string>{c.head, early};
+            for (const std::string& piece : pieces) {
+                std::string_view input = piece;
+                for (int guard = 0; guard < 100 && !input.empty(); ++guard) kinds.push_back(framer.Next(input).kind);
+            }
+            ASSERT_FALSE(kinds.empty());
+            EXPECT_EQ(kinds.front(), eStep::Head);
+            EXPECT_EQ(kinds.back() == eStep::Failed, !c.held);
+            if (c.held) {
+                EXPECT_EQ(framer.StartTunnel(), early);
+            }
+        }
+    }
+}
+
 TEST(ChunkedBodyTest, DecodesDataAndTrailerAcrossAnySplit) {
     const std::string body = "The quick brown fox\r\n0\r\n\r\njumps";
     const std::string coded = httptest::Chunked(body, {3, 1, 17, 64}, "Expires: never\r\nX-A: b\r\n");
