@@ -19,6 +19,8 @@ packages=(
   # the GUI tests' on-screen check reads the GTK widgets under wx; their
   # clicks and keys are made by the X server (XTEST)
   libgtk-3-dev libxcb-xtest0-dev
+  # the toolkit's theme draws some of its marks from SVG pictures
+  librsvg2-common
   xvfb xauth dbus dbus-x11
   # a small notification area, so that the tray icon tests click the icon
   # where a desktop shows it

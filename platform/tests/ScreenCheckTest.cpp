@@ -10,7 +10,12 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -316,6 +321,48 @@ TEST_F(ScreenCheckTest, AFailedCheckSavesAScreenshotAndNamesIt) {
     const std::filesystem::path file = message.substr(at + 12);
     EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
     EXPECT_EQ(file.parent_path(), kvtest::ScreenshotFolder());
+}
+
+// The temporary folder is shared by every user: the screenshot folder a run
+// as one user left there does not keep a later run as another user from
+// saving its screenshots.
+TEST_F(ScreenCheckTest, AnotherUsersRunSavesItsScreenshotsToo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a run as another user needs root";
+    namespace fs = std::filesystem;
+    // A stand-in for /tmp: everyone may make folders there.
+    fs::permissions(root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const fs::path shared = root() / "tmp";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const char* before = std::getenv("TEST_TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TEST_TMPDIR", shared.c_str(), 1);
+
+    auto dialog = Make([](wxDialog&) {});
+    Show(*dialog);
+    const fs::path own = kvtest::SaveScreenshot(*dialog, "first");
+    EXPECT_TRUE(fs::is_regular_file(own)) << own;
+
+    // What SaveScreenshot does with the folder, as the user "nobody".
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        std::error_code error;
+        fs::create_directories(kvtest::ScreenshotFolder(), error);
+        if (error) ::_exit(3);
+        std::ofstream file(kvtest::ScreenshotFolder() / "second.png");
+        file << "picture";
+        ::_exit(file.flush() ? 0 : 4);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (before) {
+        ::setenv("TEST_TMPDIR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("TEST_TMPDIR");
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody; 3: no folder; 4: no file";
 }
 
 }  // namespace

@@ -574,7 +574,7 @@ TEST_F(NetSocketNotifyTest, HostLookupAnswersWithHostEntry) {
     ASSERT_NE(h, 0u);
     ASSERT_TRUE(kvtest::PumpUntil([&] { return !lookups_.empty(); }, 5000));
     EXPECT_EQ(lookups_[0].first, h);
-    EXPECT_EQ(WSAGETASYNCERROR(lookups_[0].second), 0);
+    ASSERT_EQ(WSAGETASYNCERROR(lookups_[0].second), 0);
     const auto* host = reinterpret_cast<const HOSTENT*>(buffer.data());
     ASSERT_NE(host->h_addr_list[0], nullptr);
     std::uint32_t address;

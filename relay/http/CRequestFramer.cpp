@@ -18,7 +18,7 @@ CRequestFramer::Step CRequestFramer::BeginBody() {
     if (!canonical) return Fail(eFailure::BadFraming);
     m_Canonical = std::move(*canonical);
     const std::string& head = m_Canonical;
-    m_bSwitchAsked = httphead::FieldValue(head, "upgrade").has_value();
+    m_bMaySwitch = httphead::FindField(head, "upgrade").has_value();
     if (httphead::EqualNoCase(RequestMethod(head), "connect")) {
         m_State = eState::Tunnel;
         return {eStep::Head, head};
@@ -82,7 +82,9 @@ CRequestFramer::Step CRequestFramer::Next(std::string_view& input) {
         case CHeadCollector::eCollect::TooLarge:
             return Fail(eFailure::HeadTooLarge);
         default:
-            return m_bSwitchAsked || CouldBeginRequestHead(m_Head.Head()) ? Step{} : Fail(eFailure::BadFraming);
+            // Bytes behind a request that asked to upgrade may be the new
+            // protocol's, sent ahead of the server's switch.
+            return m_bMaySwitch || CouldBeginRequestHead(m_Head.Head()) ? Step{} : Fail(eFailure::BadFraming);
         }
     case eState::Length: {
         if (input.empty()) return {};

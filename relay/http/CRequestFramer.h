@@ -57,9 +57,9 @@ private:
     std::string m_Canonical;
     CChunkedBody m_Chunks{CChunkedBody::eLineEnds::CrLfOnly};
     eState m_State = eState::Head;
+    // The last head collected asked to upgrade: the server may switch
+    // protocols after it.
+    bool m_bMaySwitch = false;
     std::uint64_t m_Left = 0;
     eFailure m_Failure = eFailure::None;
-    // The last request asked to switch protocols: what follows it may be
-    // the new protocol's, held until the answer tells (StartTunnel).
-    bool m_bSwitchAsked = false;
 };

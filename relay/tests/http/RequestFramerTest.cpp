@@ -173,16 +173,48 @@ TEST(RequestFramerTest, RefusesAtOnceAnUnendedHeadThatCannotBeARequest) {
         {"method and part of a target", "GET http://a.example/pa", false},
         {"whole request line", "GET / HTTP/1.1\r\nHost: a", false},
         {"line ends before a head", "\r\n\r\nGET /", false},
-        {"other bytes after a request", "GET / HTTP/1.1\r\nHost: a\r\n\r\n\x81\x05hello", true},
-        // They may be the new protocol's, once the answer switches to it.
-        {"other bytes after a request to switch protocols",
-         "GET /chat HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n\x81\x05hello", false},
     };
     for (const auto& c : cases) {
         CRequestFramer::eFailure failure = CRequestFramer::eFailure::None;
         const std::vector<Event> framed = Frame({c.bytes}, &failure);
         EXPECT_EQ(!framed.empty() && framed.back().kind == eStep::Failed, c.refused) << c.name;
         EXPECT_EQ(failure, c.refused ? CRequestFramer::eFailure::BadFraming : CRequestFramer::eFailure::None) << c.name;
+    }
+}
+
+// Bytes behind a request that asked to upgrade may be the new protocol's,
+// sent before the server switched: they are held for the tunnel, not
+// refused as a head; behind any other request they are refused as before.
+TEST(RequestFramerTest, HoldsBytesBehindAnUpgradeRequestForTheTunnel) {
+    const std::string early = "\r\n\x81\x05hello";
+    const struct {
+        const char* name;
+        std::string head;
+        bool held;
+    } cases[] = {
+        {"upgrade request", "GET /chat HTTP/1.1\r\nHost: a.example\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n",
+         true},
+        {"upgrade field in other case", "GET /chat HTTP/1.1\r\nHost: a.example\r\nupgrade: h2c\r\n\r\n", true},
+        {"plain request", kGet, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool oneBlock : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (oneBlock ? ", one block" : ", two blocks"));
+            CRequestFramer framer;
+            std::vector<eStep> kinds;
+            const std::vector<std::string> pieces =
+                oneBlock ? std::vector<std::string>{c.head + early} : std::vector<std::string>{c.head, early};
+            for (const std::string& piece : pieces) {
+                std::string_view input = piece;
+                for (int guard = 0; guard < 100 && !input.empty(); ++guard) kinds.push_back(framer.Next(input).kind);
+            }
+            ASSERT_FALSE(kinds.empty());
+            EXPECT_EQ(kinds.front(), eStep::Head);
+            EXPECT_EQ(kinds.back() == eStep::Failed, !c.held);
+            if (c.held) {
+                EXPECT_EQ(framer.StartTunnel(), early);
+            }
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -135,6 +137,13 @@ TEST_F(LoopbackRigTest, PeersDieWithTheTestProgram) {
     for (const pid_t group : groups) {
         EXPECT_TRUE(GroupGone(group)) << group;
     }
+    // The folder the killed rig could not remove is inside the test's root,
+    // not left behind in the shared temporary folder.
+    int rigFolders = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root())) {
+        rigFolders += entry.path().filename().string().starts_with("kvrig-") ? 1 : 0;
+    }
+    EXPECT_EQ(rigFolders, 1);
 }
 
 TEST_F(LoopbackRigTest, WaitingForAPeerToListenIsBounded) {
@@ -159,6 +168,8 @@ TEST_F(LoopbackRigTest, ReportsAPeerThatCannotStart) {
 // The helper side of PeersDieWithTheTestProgram.
 int StartPeersAndDie(const char* groupsFile) {
     // The rig is never destroyed: the program dies with its peers running.
+    // Its folder goes with the test's root instead.
+    ::setenv("TMPDIR", std::filesystem::path(groupsFile).parent_path().c_str(), 1);
     LoopbackRig rig;
     rig.StartOrigin({{"page.bin", 10}});
     rig.StartDante();

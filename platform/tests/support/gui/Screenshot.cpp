@@ -5,6 +5,8 @@
 #include <wx/log.h>
 #include <wx/toplevel.h>
 
+#include <unistd.h>
+
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -32,7 +34,9 @@ fs::path ScreenshotFolder() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name =
         test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("outside-a-test");
-    return fs::path(::testing::TempDir()) / "kavelin-screens" / FileNamePart(name);
+    // One folder per user: the temporary folder is shared, and a folder
+    // another user's run made there cannot be written to.
+    return fs::path(::testing::TempDir()) / ("kavelin-screens-" + std::to_string(::geteuid())) / FileNamePart(name);
 }
 
 fs::path SaveScreenshot(const wxTopLevelWindow& window, std::string_view name) {

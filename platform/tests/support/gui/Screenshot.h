@@ -9,9 +9,9 @@ class wxTopLevelWindow;
 
 namespace kvtest {
 
-// The running test's screenshot folder: <gtest TempDir>/kavelin-screens/
-// <Suite>.<Test>. It outlives the test's temporary root, so a failure can
-// be looked at afterwards.
+// The running test's screenshot folder: <gtest TempDir>/kavelin-screens-
+// <uid>/<Suite>.<Test>. It outlives the test's temporary root, so a failure
+// can be looked at afterwards.
 std::filesystem::path ScreenshotFolder();
 
 // Saves the window's on-screen pixels as <ScreenshotFolder>/<name>.png and
