@@ -201,9 +201,14 @@ private:
     // failure was the address's, not the firewall's.
     platform::SOCKET ConnectToAddress(CProxy& destination, bool tunnel, bool& nextMayWork);
     // Drives a handshake parser over s; replies at most maxRead bytes a
-    // read, each whole reply within the send/receive time-out.
+    // read, each whole reply within limit ms of its request.
     eConnectionStatus Drive(platform::SOCKET& s, CUpstreamHandshake& handshake, int maxRead,
-                            platform::DWORD& responseTime, std::string* surplus);
+                            platform::DWORD limit, platform::DWORD& responseTime, std::string* surplus);
+    // The time a reply to a handshake spoken over the upstream socket may
+    // take: the send/receive time-out for every connected hop it crosses
+    // each way, so that the hops before the one spoken to do not spend
+    // that hop's time.
+    platform::DWORD ChainReplyLimit() const;
     int RunProbe(CProxy& proxy, CUpstreamHandshake& probe, int maxRead);
     // Waits until s is readable (or, with write, writable or connected),
     // within ms. The stop event and the kill event abort s and throw false.

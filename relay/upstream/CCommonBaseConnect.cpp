@@ -1,6 +1,7 @@
 // The bounded socket steps of the chain-setup worker: connect, send,
 // receive, the client handshakes over them, one hop, and the proxy tests.
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -190,10 +191,15 @@ bool CCommonBase::SendAll(platform::SOCKET& s, const std::string& bytes) {
     return true;
 }
 
+platform::DWORD CCommonBase::ChainReplyLimit() const {
+    const platform::DWORD hops = static_cast<platform::DWORD>(std::max(1, m_Chain.size()));
+    return hops * static_cast<platform::DWORD>(m_SendRecvTimeOut);
+}
+
 eConnectionStatus CCommonBase::Drive(platform::SOCKET& s, CUpstreamHandshake& handshake, int maxRead,
-                                     platform::DWORD& responseTime, std::string* surplus) {
+                                     platform::DWORD limit, platform::DWORD& responseTime,
+                                     std::string* surplus) {
     std::vector<char> buffer(static_cast<std::size_t>(maxRead));
-    const platform::DWORD limit = static_cast<platform::DWORD>(m_SendRecvTimeOut);
     HandshakeStep step = handshake.Start();
     platform::DWORD sentAt = platform::GetTickCount();
     // Each pass takes at least one byte, and each reply must be whole
@@ -222,7 +228,7 @@ eConnectionStatus CCommonBase::ConnectSOCKS4(platform::SOCKET& s, platform::DWOR
     eConnectionStatus result = CONNECTION_REFUSED;
     if (address != 0 && ValidPort(port)) {
         CSocks4Handshake handshake(address, static_cast<std::uint16_t>(port));
-        result = Drive(s, handshake, kSocksReplyRead, responseTime, &m_UpstreamSurplus);
+        result = Drive(s, handshake, kSocksReplyRead, ChainReplyLimit(), responseTime, &m_UpstreamSurplus);
     }
     if (result != CONNECTION_CONNECTED) Abort(s);
     return result;
@@ -233,7 +239,7 @@ eConnectionStatus CCommonBase::ConnectSOCKS5(platform::SOCKET& s, platform::DWOR
     eConnectionStatus result = CONNECTION_REFUSED;
     if (address != 0 && ValidPort(port)) {
         CSocks5Handshake handshake(address, static_cast<std::uint16_t>(port));
-        result = Drive(s, handshake, kSocksReplyRead, responseTime, &m_UpstreamSurplus);
+        result = Drive(s, handshake, kSocksReplyRead, ChainReplyLimit(), responseTime, &m_UpstreamSurplus);
     }
     if (result != CONNECTION_CONNECTED) Abort(s);
     return result;
@@ -244,7 +250,7 @@ eConnectionStatus CCommonBase::ConnectHTTPT(platform::SOCKET& s, const char* hos
     eConnectionStatus result = CONNECTION_REFUSED;
     if (host && *host && ValidPort(port)) {
         CHttpConnectHandshake handshake(host, static_cast<std::uint16_t>(port));
-        result = Drive(s, handshake, kHttpReplyRead, responseTime, &m_UpstreamSurplus);
+        result = Drive(s, handshake, kHttpReplyRead, ChainReplyLimit(), responseTime, &m_UpstreamSurplus);
     }
     if (result != CONNECTION_CONNECTED) Abort(s);
     return result;
@@ -281,7 +287,9 @@ int CCommonBase::RunProbe(CProxy& proxy, CUpstreamHandshake& probe, int maxRead)
     platform::SOCKET s = platform::INVALID_SOCKET;
     if (!Connect(s, proxy.getIP(), proxy.getPort())) return 1;
     platform::DWORD responseTime = 0;
-    const eConnectionStatus result = Drive(s, probe, maxRead, responseTime, nullptr);
+    // The probe speaks to the proxy directly.
+    const eConnectionStatus result =
+        Drive(s, probe, maxRead, static_cast<platform::DWORD>(m_SendRecvTimeOut), responseTime, nullptr);
     Abort(s);
     return result == CONNECTION_CONNECTED ? 0 : 1;
 }

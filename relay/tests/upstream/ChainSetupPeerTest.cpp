@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "relay/engine/CBaseServer.h"
+#include "rig/DelayingForwarder.h"
 #include "rig/LoopbackRig.h"
 #include "upstream/UpstreamFixture.h"
 
@@ -114,6 +115,51 @@ TEST_F(ChainSetupPeerTest, SendsAPlainRequestThroughAChainEndingInAnHttpProxy) {
     const std::string response = ReadUntilClosed(connection->upstream);
     EXPECT_TRUE(Body(response) == origin.Content(kPage)) << response.substr(0, 200);
     EXPECT_EQ(CBaseServer::GetBallonText(), "Connecting through:\n\t( HTTP )");
+}
+
+TEST_F(ChainSetupPeerTest, ReachesTheOriginThroughDistantProxiesWhoseRepliesCrossEarlierHops) {
+    // Each proxy is 1200 ms away (600 ms each way). The request for the
+    // origin crosses both hops, so its reply takes 2400 ms: more than the
+    // send/receive time-out of one hop, well within that of two.
+    using namespace std::chrono_literals;
+    kvtest::LoopbackRig rig;
+    const kvtest::Origin& origin = rig.StartOrigin({{kPage, kPageSize}});
+    const std::uint16_t dante = rig.StartDante().port();
+    const std::uint16_t tinyproxy = rig.StartTinyproxy().port();
+    const kvtest::DelayingForwarder farDante(dante, 600ms);
+    const kvtest::DelayingForwarder farTinyproxy(tinyproxy, 600ms);
+    struct Row {
+        const char* name;
+        CProxy first;
+        CProxy last;
+        eRequestType request;
+    };
+    // The pool orders a chain HTTPS, SOCKS4, SOCKS5, and an HTTP request's
+    // chain ends in its HTTP proxy.
+    const std::vector<Row> rows = {
+        {"CONNECT for the origin", LoopbackProxy(farDante.port(), PROXY_TYPE_SOCKS5),
+         LoopbackProxy(farTinyproxy.port(), PROXY_TYPE_HTTP), REQUEST_HTTP},
+        {"SOCKS5 for the origin", LoopbackProxy(farTinyproxy.port(), PROXY_TYPE_HTTPS),
+         LoopbackProxy(farDante.port(), PROXY_TYPE_SOCKS5), REQUEST_SOCKS5},
+        {"SOCKS4 for the origin", LoopbackProxy(farTinyproxy.port(), PROXY_TYPE_HTTPS),
+         LoopbackProxy(farDante.port(), PROXY_TYPE_SOCKS4), REQUEST_SOCKS4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SeedPool({PoolRow(static_cast<std::uint16_t>(row.first.getPort()), row.first.getType()),
+                  PoolRow(static_cast<std::uint16_t>(row.last.getPort()), row.last.getType())},
+                 {});
+        Configure({.length = 2});
+        auto connection = NewConnection(origin.port(), true, row.request);
+        ASSERT_TRUE(RunSetup(*connection));
+        ASSERT_EQ(connection->outcomes, std::vector<bool>{true});
+        const std::vector<Hop> expected = {{"127.0.0.1", row.first.getPort(), row.first.getType()},
+                                           {"127.0.0.1", row.last.getPort(), row.last.getType()}};
+        EXPECT_EQ(connection->hops, expected);
+        ASSERT_TRUE(SendAll(connection->upstream, Get(kPage)));
+        const std::string response = connection->surplus + ReadUntilClosed(connection->upstream);
+        EXPECT_TRUE(Body(response) == origin.Content(kPage)) << response.substr(0, 200);
+    }
 }
 
 }  // namespace
