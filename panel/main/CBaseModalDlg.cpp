@@ -6,6 +6,7 @@
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CGifButton.h"
 #include "controls/CTransparentStatic.h"
+#include "controls/DialogPlacement.h"
 
 bool CBaseModalDlg::Create(int templateId, wxWindow* parent, const wxString& title, const wxSize& size,
                            long style) {
@@ -28,22 +29,7 @@ bool CBaseModalDlg::Create(int templateId, wxWindow* parent, const wxString& tit
     if (!IsMainWindow()) SetBackgroundColour(*wxWHITE);
     if (!OnInitDialog()) return false;
     ApplySkinColours();
-    // A window manager placed a captioned dialog in a corner of the screen,
-    // away from the window that opened it, and took its frame out of the
-    // template's size, cutting the bottom row of controls. Both are known
-    // only once it has mapped the dialog: then the dialog gets the
-    // template's size as its inside and stands centred on its parent.
-    // Without a parent the toolkit centres it on the window that runs it.
-    if (!IsMainWindow() && GetParent() && size != wxDefaultSize) {
-        Bind(wxEVT_SHOW, [this, size](wxShowEvent& event) {
-            event.Skip();
-            if (!event.IsShown()) return;
-            CallAfter([this, size] {
-                SetClientSize(size);
-                CentreOnParent();
-            });
-        });
-    }
+    if (!IsMainWindow() && size != wxDefaultSize) KeepInsideAndCentreOnParent(*this, size);
     return true;
 }
 
