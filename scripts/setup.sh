@@ -25,6 +25,8 @@ packages=(
   # a small notification area, so that the tray icon tests click the icon
   # where a desktop shows it
   trayer
+  # a desktop's window manager, which places, frames and stacks the windows
+  openbox
   # checks the desktop's autostart entries that the cleaner and settings write
   desktop-file-utils
   # the desktop's proxy setting that the system-browser configurator sets

@@ -1,5 +1,7 @@
 #include "wizard/CAboutDlg.h"
 
+#include "controls/DialogPlacement.h"
+
 #include <wx/button.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -15,6 +17,7 @@ using namespace about;
 CAboutDlg::CAboutDlg(wxWindow* parent)
     : wxDialog(parent, dlg::kAbout, text::kAboutTitle, wxDefaultPosition, wxSize(330, 110),
                wxCAPTION | wxSYSTEM_MENU) {
+    KeepInsideAndCentreOnParent(*this, wxSize(330, 110));
     const wxIcon icon = ProgramIcon();
     new wxStaticBitmap(this, kIcon, icon.IsOk() ? wxBitmap(icon) : wxBitmap(32, 32), wxPoint(16, 16));
     new wxStaticText(this, kVersion, text::kAboutVersion, wxPoint(64, 18));

@@ -1,5 +1,7 @@
 #include "wizard/CWizAddEntryDlg.h"
 
+#include "controls/DialogPlacement.h"
+
 #include <wx/stattext.h>
 
 #include "wizard/CGifButton.h"
@@ -13,6 +15,7 @@ using namespace addentry;
 CWizAddEntryDlg::CWizAddEntryDlg(wxWindow* parent, int dialog, const char* title, const char* label)
     : wxDialog(parent, dialog, title, wxDefaultPosition, wxSize(420, 150), wxCAPTION | wxSYSTEM_MENU),
       mEdit(new wxTextCtrl(this, kText, wxString(), wxPoint(110, 24), wxSize(200, -1))) {
+    KeepInsideAndCentreOnParent(*this, wxSize(420, 150));
     new wxStaticText(this, wxID_ANY, label, wxPoint(16, 28));
     auto* ok = new CGifButton(this, kOk, wxPoint(110, 70));
     auto* cancel = new CGifButton(this, kCancel, wxPoint(210, 70));

@@ -1,5 +1,7 @@
 #include "wizard/CWizAdvProxyDlg.h"
 
+#include "controls/DialogPlacement.h"
+
 #include <string>
 
 #include <wx/statbox.h>
@@ -22,6 +24,7 @@ CWizAdvProxyDlg::CWizAdvProxyDlg(wxWindow* parent, CSettings& settings, int page
       mChain(new wxCheckBox(this, kChain, "Connect through proxy chain :", wxPoint(24, 30))),
       mLength(new wxTextCtrl(this, kChainLength, wxString(), wxPoint(200, 62), wxSize(120, -1))),
       mTimer(new wxTextCtrl(this, kChainTimer, wxString(), wxPoint(200, 98), wxSize(120, -1))) {
+    KeepInsideAndCentreOnParent(*this, wxSize(360, 230));
     new wxStaticText(this, wxID_ANY, "Chain path length :", wxPoint(24, 66));
     new wxStaticText(this, wxID_ANY, "Connection time-out (ms) :", wxPoint(24, 102));
     auto* ok = new CGifButton(this, kOk, wxPoint(90, 150));

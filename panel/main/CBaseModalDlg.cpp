@@ -6,6 +6,7 @@
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CGifButton.h"
 #include "controls/CTransparentStatic.h"
+#include "controls/DialogPlacement.h"
 
 bool CBaseModalDlg::Create(int templateId, wxWindow* parent, const wxString& title, const wxSize& size,
                            long style) {
@@ -28,6 +29,7 @@ bool CBaseModalDlg::Create(int templateId, wxWindow* parent, const wxString& tit
     if (!IsMainWindow()) SetBackgroundColour(*wxWHITE);
     if (!OnInitDialog()) return false;
     ApplySkinColours();
+    if (!IsMainWindow() && size != wxDefaultSize) KeepInsideAndCentreOnParent(*this, size);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "RealInput.h"
 #include "WizardGuiTest.h"
 #include "WizardScript.h"
+#include "WindowManager.h"
 #include "platform/MessageBox.h"
 #include "platform/Root.h"
 #include "settings/CSettings.h"
@@ -41,12 +43,33 @@ bool SameColour(const kvtest::SRgbImage& image, int x, int y, const wxColour& co
     return rgb[0] == colour.Red() && rgb[1] == colour.Green() && rgb[2] == colour.Blue();
 }
 
+// Whether a dialog shows its whole template over the middle of the top
+// page, as the X server shows both. The insides are compared: a window
+// manager's title bar moves a centred frame's inside down by half its
+// height.
+bool WholeOverTopPage(const wxTopLevelWindow& dialog, wxSize templateSize) {
+    constexpr int kHalfTitleBar = 12;
+    kvtest::CXServer server;
+    const kvtest::SScreenRect page = server.Window(kvtest::XWindowOf(*WizardScript::TopPage())).onRoot;
+    const kvtest::SScreenRect shown = server.Window(kvtest::XWindowOf(dialog)).onRoot;
+    const int dx = (shown.x + shown.width / 2) - (page.x + page.width / 2);
+    const int dy = (shown.y + shown.height / 2) - (page.y + page.height / 2);
+    // The toolkit lays the inside out after the X server has resized it.
+    const kvtest::SScreenRect client = kvtest::ReadLayout(dialog).client;
+    return std::abs(dx) <= 2 && std::abs(dy) <= kHalfTitleBar && shown.width >= templateSize.x &&
+           shown.height >= templateSize.y && client.width >= templateSize.x && client.height >= templateSize.y;
+}
+
 // Opens a side dialog with a click on the top page, runs the on-screen check
-// on it once it is on the screen, and closes it with a click on `close`.
+// on it once it shows whole over the middle of the page, and closes it with
+// a click on `close`.
 WizardScript::Steps CheckSideDialog(int page, int opener, int dialog, wxSize templateSize, int close) {
     return {
         {[page] { return WizardScript::TopIs(page); }, [opener] { WizardScript::Click(opener); }},
-        {[dialog] { return WizardScript::ShownDialog(dialog) != nullptr; },
+        {[dialog, templateSize] {
+             const wxTopLevelWindow* shown = WizardScript::ShownDialog(dialog);
+             return shown != nullptr && WholeOverTopPage(*shown, templateSize);
+         },
          [=] {
              wxTopLevelWindow& shown = *WizardScript::ShownDialog(dialog);
              EXPECT_TRUE(WizardScript::LaidOut(shown, templateSize)) << "dialog " << dialog;
@@ -113,6 +136,24 @@ TEST_F(SideDialogsTest, EverySideDialogOfTheCustomRoadShowsWhole) {
     steps.push_back({[] { return true; }, [] { WizardScript::Click(stoplist::kCancel); }});
     EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
     EXPECT_TRUE(progressChecked);
+}
+
+// Under a desktop's window manager a captioned side dialog stood in the
+// screen's top left corner, with its bottom row cut by the frame.
+TEST_F(SideDialogsTest, SideDialogsOpenWholeOverTheirPageUnderAWindowManager) {
+    const kvtest::WindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "openbox is not installed";
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    Steps steps = ToProxyPage();
+    Append(steps, WizardScript::SetBox(dlg::kProxy, proxy::kChain, true));
+    steps.push_back({[] { return true; }, [] { WizardScript::Click(proxy::kMultipleProxies); }});
+    steps.push_back({[] { return WizardScript::TopPage()->FindWindow(proxy::kAdvanced)->IsEnabled(); }, [] {}});
+    Append(steps, CheckSideDialog(dlg::kProxy, proxy::kAdvanced, dlg::kAdvProxy, {360, 230}, advproxy::kCancel));
+    steps.push_back({[] { return WizardScript::TopIs(dlg::kProxy); }, [] { WizardScript::Click(proxy::kNext); }});
+    Append(steps, WizardScript::SetBox(dlg::kSysCleanup, syscleanup::kCustom, true));
+    Append(steps, CheckSideDialog(dlg::kSysCleanup, syscleanup::kAdd, dlg::kAddDir, {420, 150}, addentry::kCancel));
+    steps.push_back({[] { return true; }, [] { WizardScript::Click(syscleanup::kCancel); }});
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
 }
 
 // Pixels of a saturated blue (the theme's fill of a ticked box) in the

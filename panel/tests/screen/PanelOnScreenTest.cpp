@@ -17,6 +17,7 @@
 #include "ScreenCheck.h"
 #include "Screenshot.h"
 #include "TestHost.h"
+#include "WindowManager.h"
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CTransparentStatic.h"
 #include "panel/main/CMainDlg.h"
@@ -126,12 +127,29 @@ protected:
             if (++ticks < 15) return;
             timer.Stop();
             EXPECT_TRUE(kvtest::IsLaidOutOnScreen(dialog, {.minClientSize = templateSize})) << name;
+            ExpectCentredOnMainWindow(dialog, name);
             CheckFieldColours(dialog, name);
             kvtest::SaveScreenshot(dialog, name);
             dialog.EndModal(0);
         });
         timer.Start(20);
         dialog.ShowModal();
+    }
+
+    // A dialog stands over the middle of the main window, where the user
+    // works, as the X server shows both; a window manager may otherwise put
+    // it in a corner of the screen. The insides are compared: a window
+    // manager's title bar moves a centred frame's inside down by half its
+    // height.
+    void ExpectCentredOnMainWindow(const wxTopLevelWindow& dialog, const std::string& name) {
+        constexpr int kHalfTitleBar = 12;
+        kvtest::CXServer server;
+        const kvtest::SScreenRect main = server.Window(kvtest::XWindowOf(*main_)).onRoot;
+        const kvtest::SScreenRect shown = server.Window(kvtest::XWindowOf(dialog)).onRoot;
+        EXPECT_NEAR(main.x + main.width / 2, shown.x + shown.width / 2, 2)
+            << name << " at " << shown.ToString() << " over " << main.ToString();
+        EXPECT_NEAR(main.y + main.height / 2, shown.y + shown.height / 2, kHalfTitleBar)
+            << name << " at " << shown.ToString() << " over " << main.ToString();
     }
 
     // Runs a dialog modally as its page does and, once the X server shows
@@ -158,6 +176,9 @@ protected:
         timer.Start(20);
         return dialog.ShowModal();
     }
+
+    // Each dialog a page opens, run as its page runs it, through CheckModal.
+    void CheckEveryDialog(const std::string& prefix);
 
     coretest::TestHost host_;
     CMainDlg* main_ = nullptr;
@@ -403,28 +424,38 @@ TEST_F(PanelOnScreenTest, EnterPressesTheOkOfEveryDialogAPageOpens) {
     }
 }
 
-TEST_F(PanelOnScreenTest, EveryDialogShowsAllOfItself) {
+void PanelOnScreenTest::CheckEveryDialog(const std::string& prefix) {
     {
         CAutoConfigDlg dialog(&host_);
         ASSERT_TRUE(dialog.Create(IDD_AUTO_CONFIG, main_, {}, wxDefaultSize, wxBORDER_NONE));
-        CheckModal(dialog, "integration", DuSize(304, 265));
+        CheckModal(dialog, prefix + "integration", DuSize(304, 265));
     }
     {
         CProxyAnalyzerAdvancedSettings dialog(&host_);
         ASSERT_TRUE(dialog.Create(IDD_HUNTER_SETTINGS, main_, {}, wxDefaultSize, wxBORDER_NONE));
-        CheckModal(dialog, "hunter-settings", DuSize(230, 200));
+        CheckModal(dialog, prefix + "hunter-settings", DuSize(230, 200));
     }
     {
         CAdServerDlg dialog(&host_);
         ASSERT_TRUE(dialog.Create(nullptr));
-        CheckModal(dialog, "ad-servers", DuSize(300, 230));
+        CheckModal(dialog, prefix + "ad-servers", DuSize(300, 230));
     }
     {
         CAddFltrSrvrDlg dialog(&host_);
         dialog.SetServerName("ads.example.com");
         ASSERT_TRUE(dialog.Create(main_));
-        CheckModal(dialog, "add-server", DuSize(170, 70));
+        CheckModal(dialog, prefix + "add-server", DuSize(170, 70));
     }
+}
+
+TEST_F(PanelOnScreenTest, EveryDialogShowsAllOfItself) { CheckEveryDialog(""); }
+
+// Under a desktop's window manager too: a captioned dialog made at no
+// position was put in the screen's top left corner, far from the panel.
+TEST_F(PanelOnScreenTest, EveryDialogOpensOverTheMainWindowUnderAWindowManager) {
+    const kvtest::WindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "openbox is not installed";
+    CheckEveryDialog("managed-");
 }
 
 }  // namespace
