@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,7 +125,12 @@ protected:
         int ticks = 0;
         wxTimer timer;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (++ticks < 15) return;
+            // A window manager places and sizes the dialog a moment after it
+            // appears, later on a busy machine: it is waited for, boundedly.
+            ++ticks;
+            const bool placed = kvtest::IsLaidOutOnScreen(dialog, {.minClientSize = templateSize}) &&
+                                CentredOnMainWindow(dialog);
+            if (ticks < 15 || (!placed && ticks < 250)) return;
             timer.Stop();
             EXPECT_TRUE(kvtest::IsLaidOutOnScreen(dialog, {.minClientSize = templateSize})) << name;
             ExpectCentredOnMainWindow(dialog, name);
@@ -141,8 +147,15 @@ protected:
     // it in a corner of the screen. The insides are compared: a window
     // manager's title bar moves a centred frame's inside down by half its
     // height.
+    static constexpr int kHalfTitleBar = 12;
+    bool CentredOnMainWindow(const wxTopLevelWindow& dialog) {
+        kvtest::CXServer server;
+        const kvtest::SScreenRect main = server.Window(kvtest::XWindowOf(*main_)).onRoot;
+        const kvtest::SScreenRect shown = server.Window(kvtest::XWindowOf(dialog)).onRoot;
+        return std::abs((main.x + main.width / 2) - (shown.x + shown.width / 2)) <= 2 &&
+               std::abs((main.y + main.height / 2) - (shown.y + shown.height / 2)) <= kHalfTitleBar;
+    }
     void ExpectCentredOnMainWindow(const wxTopLevelWindow& dialog, const std::string& name) {
-        constexpr int kHalfTitleBar = 12;
         kvtest::CXServer server;
         const kvtest::SScreenRect main = server.Window(kvtest::XWindowOf(*main_)).onRoot;
         const kvtest::SScreenRect shown = server.Window(kvtest::XWindowOf(dialog)).onRoot;
