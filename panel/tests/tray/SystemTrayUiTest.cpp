@@ -4,11 +4,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
-#include <fcntl.h>
 #include <glib.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -21,6 +17,7 @@
 
 #include "CXServer.h"
 #include "ControlLayout.h"
+#include "DesktopProgram.h"
 #include "GuiTest.h"
 #include "RealInput.h"
 #include "panel/tray/CSystemTray.h"
@@ -41,32 +38,11 @@ std::vector<std::pair<int, wxString>> Entries(const wxMenu& menu) {
 
 // A desktop's notification area on the test's display (trayer, in a
 // strip along the bottom edge), started and ended by the test.
-class TrayHost {
+class TrayHost : public kvtest::DesktopProgram {
 public:
-    TrayHost() {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::setpgid(0, 0);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            ::execlp("trayer", "trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                     "--height", "32", "--transparent", "false", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~TrayHost() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    TrayHost(const TrayHost&) = delete;
-    TrayHost& operator=(const TrayHost&) = delete;
-
-    bool Running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid_ = -1;
+    TrayHost()
+        : DesktopProgram({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32",
+                          "--transparent", "false"}) {}
 };
 
 // An icon that a notification area has taken in, as the X server places

@@ -51,17 +51,7 @@ DelayingForwarder::DelayingForwarder(std::uint16_t target, std::chrono::millisec
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     wakeRead_.reset(pipeFds[0]);
     wakeWrite_.reset(pipeFds[1]);
-    listener_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (!listener_ || ::bind(listener_.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_.get(), 64) != 0 ||
-        ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("delaying forwarder: no listener");
-    }
-    port_ = ntohs(address.sin_port);
+    listener_ = ListenOnAnyLoopbackPort(64, port_);
     acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 

@@ -198,19 +198,9 @@ FakeUpstream::FakeUpstream(std::vector<FakeScript> scripts) : scripts_(std::move
     if (scripts_.empty()) {
         scripts_.emplace_back();
     }
-    listener_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     wake_.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (!listener_ || !wake_ ||
-        ::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_.get(), 16) != 0 ||
-        ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("the fake upstream cannot listen on loopback");
-    }
-    port_ = ntohs(address.sin_port);
+    if (!wake_) throw std::runtime_error("the fake upstream cannot make its wake-up descriptor");
+    listener_ = ListenOnAnyLoopbackPort(16, port_, SOCK_NONBLOCK);
     acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 

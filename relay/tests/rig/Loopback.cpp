@@ -35,8 +35,8 @@ void UniqueFd::reset(int fd) {
 namespace {
 
 // A socket bound to a port of 127.0.0.1 chosen by the system, and the port.
-std::uint16_t BindAnyLoopbackPort(UniqueFd& fd) {
-    fd.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+std::uint16_t BindAnyLoopbackPort(UniqueFd& fd, int typeFlags = 0) {
+    fd.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | typeFlags, 0));
     if (!fd) {
         throw std::runtime_error("cannot make a socket for a free port");
     }
@@ -93,6 +93,13 @@ std::uint16_t FreeLoopbackPort() {
 }
 
 RefusingPort::RefusingPort() : port_(BindAnyLoopbackPort(fd_)) {}
+
+UniqueFd ListenOnAnyLoopbackPort(int backlog, std::uint16_t& port, int typeFlags) {
+    UniqueFd fd;
+    port = BindAnyLoopbackPort(fd, typeFlags);
+    if (::listen(fd.get(), backlog) != 0) throw std::runtime_error("cannot listen on a loopback port");
+    return fd;
+}
 
 std::string LoopbackAddress(std::uint16_t port) {
     return std::string(kLoopbackHost) + ":" + std::to_string(port);

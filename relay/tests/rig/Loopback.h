@@ -47,6 +47,11 @@ private:
     std::uint16_t port_ = 0;
 };
 
+// A socket listening on a port of 127.0.0.1 chosen by the system, and the
+// port; typeFlags (SOCK_NONBLOCK) go with SOCK_STREAM | SOCK_CLOEXEC.
+// Throws when nothing can listen.
+UniqueFd ListenOnAnyLoopbackPort(int backlog, std::uint16_t& port, int typeFlags = 0);
+
 // "127.0.0.1:port".
 std::string LoopbackAddress(std::uint16_t port);
 

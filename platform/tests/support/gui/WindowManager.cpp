@@ -1,10 +1,5 @@
 #include "WindowManager.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -42,33 +37,13 @@ bool ScreenIsManaged() {
 }  // namespace
 
 WindowManager::WindowManager() {
-    mPid = ::fork();
-    if (mPid == 0) {
-        ::setpgid(0, 0);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (mPid < 0) return;
-    for (int i = 0; i < 100; ++i) {
-        if (::waitpid(mPid, nullptr, WNOHANG) != 0) {
-            mPid = -1;
-            return;
-        }
+    for (int i = 0; i < 100 && mProgram.Running(); ++i) {
         if (ScreenIsManaged()) {
             mRunning = true;
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-}
-
-WindowManager::~WindowManager() {
-    if (mPid <= 0) return;
-    ::kill(mPid, SIGTERM);
-    ::waitpid(mPid, nullptr, 0);
 }
 
 }  // namespace kvtest

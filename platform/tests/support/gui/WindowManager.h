@@ -3,7 +3,7 @@
 // ended by the test: it decorates, places and stacks the windows as a
 // user's desktop does.
 
-#include <sys/types.h>
+#include "DesktopProgram.h"
 
 namespace kvtest {
 
@@ -11,7 +11,6 @@ class WindowManager {
 public:
     // Starts openbox and waits (bounded) until it manages the screen.
     WindowManager();
-    ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
@@ -19,7 +18,7 @@ public:
     bool Running() const { return mRunning; }
 
 private:
-    pid_t mPid = -1;
+    DesktopProgram mProgram{{"openbox", "--sm-disable"}};
     bool mRunning = false;
 };
 
