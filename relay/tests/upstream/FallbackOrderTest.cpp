@@ -315,7 +315,7 @@ TEST_F(FallbackOrderTest, ARelayOutOfDescriptorsBlamesNoProxy) {
 
     auto connection = NewConnection(destination.port(), true, REQUEST_SOCKS5);
     {
-        kvtest::DescriptorsExhausted exhausted;
+        const kvtest::DescriptorsExhausted exhausted(kvtest::DescriptorsExhausted::eTake::SocketsShare);
         ASSERT_TRUE(RunSetup(*connection));
     }
     EXPECT_EQ(connection->outcomes, std::vector<bool>{false});
