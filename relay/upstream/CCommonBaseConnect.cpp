@@ -13,7 +13,6 @@
 #include "platform/Thread.h"
 #include "platform/Time.h"
 #include "platform/Wait.h"
-#include "relay/engine/CBaseServer.h"
 #include "relay/engine/CProxyServer.h"
 #include "relay/pool/CProxy.h"
 #include "relay/upstream/CCommonBase.h"
@@ -44,7 +43,6 @@ platform::DWORD Remaining(platform::DWORD start, platform::DWORD limit) {
 }
 
 }  // namespace
-
 
 void CCommonBase::Abort(platform::SOCKET& s) {
     if (s != platform::INVALID_SOCKET && s != 0) {
