@@ -13,8 +13,14 @@ wxRect RectOf(const platform::SScreenArea& area) { return {area.x, area.y, area.
 
 }  // namespace
 
+wxRect ShownRect(const wxWindow& window) {
+    if (!window.IsTopLevel()) return window.GetScreenRect();
+    if (const auto shown = platform::ShownFrame(window.GetHandle())) return RectOf(*shown);
+    return window.GetScreenRect();
+}
+
 void KeepOnScreen(wxWindow& window) {
-    const wxRect now = window.GetScreenRect();
+    const wxRect now = ShownRect(window);
     const wxRect placed = RectOf(platform::PlaceOnScreen(AreaOf(now), platform::ScreenWorkAreas()));
     if (placed.GetPosition() != now.GetPosition()) window.Move(placed.GetPosition());
 }
@@ -22,7 +28,7 @@ void KeepOnScreen(wxWindow& window) {
 wxRect ScreenHolding(const wxWindow& window) {
     const std::vector<platform::SScreenArea> screens = platform::ScreenWorkAreas();
     if (screens.empty()) return {};
-    return RectOf(platform::ScreenHolding(AreaOf(window.GetScreenRect()), screens));
+    return RectOf(platform::ScreenHolding(AreaOf(ShownRect(window)), screens));
 }
 
 }  // namespace placement

@@ -8,6 +8,10 @@ class wxWindow;
 
 namespace placement {
 
+// Where the display shows window (a top-level one with its window manager's
+// frame); the toolkit's record of it when the display cannot tell.
+wxRect ShownRect(const wxWindow& window);
+
 // Moves window wholly onto the screen that holds most of it (or the nearest
 // one) when it is not already there: a place kept while it was hidden may
 // be on a screen that has since gone.

@@ -3,6 +3,7 @@
 // display has now. Screens come and go (a second monitor unplugged, a
 // smaller mode), so a place taken earlier may lie on none of them.
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,5 +34,14 @@ SScreenArea PlaceOnScreen(const SScreenArea& window, std::span<const SScreenArea
 // toolkit knows them now, the main screen first; empty before the toolkit
 // has a display.
 std::vector<SScreenArea> ScreenWorkAreas();
+
+// (library KVPlatformUi) Where the display shows a shown top-level window,
+// its window manager's frame included, asked of the display itself; nothing
+// for a window not shown. widget is its toolkit handle (wxWindow::GetHandle).
+// The toolkit's own record of a window's place can lag: under load, the
+// window manager may place a new window after the toolkit has taken its
+// place from the first notice, and the record keeps that place until the
+// window next moves.
+std::optional<SScreenArea> ShownFrame(void* widget);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/CAnimatedGifStatic.h"
+#include "controls/WindowPlacement.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Resource.h"
@@ -129,7 +130,7 @@ void CWizPage::OnInitPage(wxInitDialogEvent& event) {
     const bool skinned = mTraits.dialog != dlg::kWelcome;
     if (skinned) SetBackgroundColour(PageBackground());
     if (mBanner->LoadFromResource(mTraits.banner, "GIF")) mBanner->Draw();
-    if (mpPrevious) SetSize(mpPrevious->GetRect());
+    if (mpPrevious) SetSize(placement::ShownRect(*mpPrevious));
     const wxSize client = GetClientSize();
     const SRect region = PageRegion(client.x, client.y, mTraits);
     SetShape(wxRegion(region.left, region.top, region.Width(), region.Height()));
@@ -161,10 +162,11 @@ void CWizPage::ApplyColours() {
 }
 
 void CWizPage::OnBack(wxCommandEvent&) {
+    const wxRect shown = placement::ShownRect(*this);
     g_pageStack.Pop();
     EndDialog(kPageEndResult);
     if (!mpPrevious) return;
-    mpPrevious->SetSize(GetRect());
+    mpPrevious->SetSize(shown);
     mpPrevious->ShowPage();
 }
 
@@ -224,10 +226,12 @@ void CWizPage::OnCharHook(wxKeyEvent& event) {
 }
 
 // A borderless page's client origin is its window origin, so the pointer's
-// screen position is the window's plus the event's.
+// screen position is the window's plus the event's. The pointer is then
+// followed on the screen: an event's position is relative to wherever the
+// page stood when it happened, which a move may have changed since.
 void CWizPage::OnLeftDown(wxMouseEvent& event) {
     event.Skip();
-    const wxPoint window = GetPosition();
+    const wxPoint window = placement::ShownRect(*this).GetPosition();
     const wxPoint pointer = window + event.GetPosition();
     mDrag.Press({pointer.x, pointer.y}, {window.x, window.y});
     if (!HasCapture()) CaptureMouse();
@@ -235,7 +239,7 @@ void CWizPage::OnLeftDown(wxMouseEvent& event) {
 
 void CWizPage::OnMotion(wxMouseEvent& event) {
     event.Skip();
-    const wxPoint pointer = GetPosition() + event.GetPosition();
+    const wxPoint pointer = wxGetMousePosition();
     if (const auto to = mDrag.Move({pointer.x, pointer.y})) Move(to->x, to->y);
 }
 

@@ -154,7 +154,7 @@ void CMainDlg::BuildControls() {
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { OnLeftDown(event.GetX(), event.GetY()); });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
         if (!HasCapture() || !event.LeftIsDown()) return;
-        Move(ClientToScreen(event.GetPosition()) - m_DragOffset);
+        Move(wxGetMousePosition() - m_DragOffset);
     });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
         if (HasCapture()) ReleaseMouse();
@@ -400,7 +400,7 @@ void CMainDlg::OnLeftDown(int x, int y) {
         platform::PostMessage(m_hMessageWnd, WM_HIDE_TO_TRAY, 0, 0);
         return;
     case CMainDlgModel::Click::Drag:
-        m_DragOffset = ClientToScreen(wxPoint(x, y)) - GetPosition();
+        m_DragOffset = ClientToScreen(wxPoint(x, y)) - placement::ShownRect(*this).GetPosition();
         if (!HasCapture()) CaptureMouse();
         return;
     }

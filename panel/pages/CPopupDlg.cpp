@@ -11,7 +11,7 @@ void CPopupDlg::BuildPopup(const wxSize& size) {
         CaptureMouse();
     });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
-        if (HasCapture() && e.LeftIsDown()) Move(ClientToScreen(e.GetPosition()) - m_DragFrom);
+        if (HasCapture() && e.LeftIsDown()) Move(wxGetMousePosition() - m_DragFrom);
     });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
         if (HasCapture()) ReleaseMouse();

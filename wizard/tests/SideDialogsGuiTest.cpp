@@ -156,6 +156,23 @@ TEST_F(SideDialogsTest, SideDialogsOpenWholeOverTheirPageUnderAWindowManager) {
     EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
 }
 
+// Under load, a window manager could place a page after the toolkit had
+// taken its place from the first notice: a side dialog then opened where
+// the toolkit thought the page stood, in the screen's top left corner.
+TEST_F(SideDialogsTest, SideDialogsOpenOverWhereThePageIsShownWhenTheToolkitsRecordLags) {
+    const kvtest::WindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "openbox is not installed";
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    Steps steps = ToProxyPage();
+    Append(steps, WizardScript::SetBox(dlg::kProxy, proxy::kChain, true));
+    steps.push_back({[] { return true; }, [] { WizardScript::Click(proxy::kMultipleProxies); }});
+    steps.push_back({[] { return WizardScript::TopPage()->FindWindow(proxy::kAdvanced)->IsEnabled(); }, [] {}});
+    Append(steps, MoveTopPageBehindTheToolkit(dlg::kProxy, {-150, -120}));
+    Append(steps, CheckSideDialog(dlg::kProxy, proxy::kAdvanced, dlg::kAdvProxy, {360, 230}, advproxy::kCancel));
+    steps.push_back({[] { return true; }, [] { WizardScript::Click(proxy::kCancel); }});
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+}
+
 // Pixels of a saturated blue (the theme's fill of a ticked box) in the
 // square at the left of a check box: its box, without its label.
 int TickFill(const wxWindow& box) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "CXServer.h"
+#include "ControlLayout.h"
 #include "GuiTest.h"
+#include "RealInput.h"
 #include "platform/MainLoopQueue.h"
 #include "wizard/DialogIds.h"
 #include "wizard/PageGeometry.h"
@@ -58,6 +63,22 @@ WizardGuiTest::Steps WizardGuiTest::ToProxyPage() {
     steps.push_back(
         {[] { return WizardScript::TopIs(dlg::kSetupType); }, [] { WizardScript::Click(setuptype::kNext); }});
     return steps;
+}
+
+WizardGuiTest::Steps WizardGuiTest::MoveTopPageBehindTheToolkit(int dialog, wxPoint by) {
+    auto to = std::make_shared<wxPoint>();
+    return {
+        {[dialog] { return WizardScript::TopIs(dialog); },
+         [by, to] {
+             const wxTopLevelWindow& page = *WizardScript::TopPage();
+             *to = kvtest::OnScreen(page).GetPosition() + by;
+             CXServer().MoveFrame(XWindowOf(page), to->x, to->y);
+         }},
+        {[dialog, to] {
+             return WizardScript::TopIs(dialog) && kvtest::OnScreen(*WizardScript::TopPage()).GetPosition() == *to;
+         },
+         [to] { ASSERT_NE(WizardScript::TopPage()->GetPosition(), *to) << "the toolkit's record follows the move"; }},
+    };
 }
 
 WizardGuiTest::Step WizardGuiTest::CheckPage(int dialog) {

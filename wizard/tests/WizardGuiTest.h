@@ -38,6 +38,11 @@ protected:
     static Steps ToSetupType();
     // Then the custom choice with Next.
     static Steps ToProxyPage();
+    // Moves the frame of the page `dialog` by `by` behind the toolkit's back
+    // (see CXServer::MoveFrame), once that page is the top one on the
+    // screen; then waits until the display shows it there. The toolkit's
+    // record of its place is stale.
+    static Steps MoveTopPageBehindTheToolkit(int dialog, wxPoint by);
     // The top page is this dialog, on the screen; then the on-screen check.
     static Step CheckPage(int dialog);
     // Every page's template size.

@@ -16,6 +16,7 @@
 #include "ControlLayout.h"
 #include "GuiTest.h"
 #include "RealInput.h"
+#include "WindowManager.h"
 #include "WizardGuiTest.h"
 #include "WizardScript.h"
 #include "platform/MessageBox.h"
@@ -218,6 +219,52 @@ TEST_F(WizardPagesTest, BackShowsOpenerWhereTheLaterPageWasDraggedWithItsChoices
     EXPECT_EQ(yes.boxes()[0].type, platform::MB_YESNO | platform::MB_ICONQUESTION);
     EXPECT_EQ(Stored().getGeneralSettings()->getStartingPort(), CSettings().getGeneralSettings()->getStartingPort())
         << "leaving saves nothing";
+}
+
+// Under load, a window manager could place a page after the toolkit had
+// taken its place from the first notice. A drag then threw the page to
+// where the toolkit thought it stood, and the next page opened there.
+TEST_F(WizardPagesTest, PagesMoveOnFromWhereTheyAreShownWhenTheToolkitsRecordLags) {
+    const kvtest::WindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "openbox is not installed";
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    wxPoint start;
+    wxPoint nextAt;
+    wxPoint backAt;
+    Steps steps = ToSetupType();
+    Append(steps, MoveTopPageBehindTheToolkit(dlg::kSetupType, {-150, -120}));
+    Append(steps, {
+        {[] { return WizardScript::TopIs(dlg::kSetupType); },
+         [&] {
+             start = kvtest::OnScreen(*WizardScript::TopPage()).GetPosition();
+             kvtest::PressOnScreen(start + wxPoint(470, 328));
+         }},
+        {[] { return WizardScript::TopPage()->HasCapture(); },
+         [&] { kvtest::MoveOnScreen(start + wxPoint(500, 348)); }},
+        {[&] {
+             return WizardScript::TopIs(dlg::kSetupType) &&
+                    kvtest::OnScreen(*WizardScript::TopPage()).GetPosition() != start;
+         },
+         [] { kvtest::ReleaseOnScreen(); }},
+        {[] { return !WizardScript::TopPage()->HasCapture(); }, [] {}},
+    });
+    Append(steps, WizardScript::SetBox(dlg::kSetupType, setuptype::kCustom, true));
+    Append(steps, {
+        {[] { return true; }, [] { WizardScript::Click(setuptype::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kProxy); },
+         [&] {
+             nextAt = kvtest::OnScreen(*WizardScript::TopPage()).GetPosition();
+             WizardScript::Click(proxy::kBack);
+         }},
+        {[] { return WizardScript::TopIs(dlg::kSetupType); },
+         [&] {
+             backAt = kvtest::OnScreen(*WizardScript::TopPage()).GetPosition();
+             WizardScript::Click(setuptype::kCancel);
+         }},
+    });
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    EXPECT_EQ(nextAt, start + wxPoint(30, 20)) << "the drag moved the page by the pointer's way, and Next kept it";
+    EXPECT_EQ(backAt, nextAt);
 }
 
 TEST_F(WizardPagesTest, EscapeAndAnswersNoKeepThePageAndCloseYesEndsTheWizard) {

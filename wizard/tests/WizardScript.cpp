@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 
 #include "CXServer.h"
 #include "ControlLayout.h"
@@ -13,6 +16,19 @@
 namespace kvtest {
 namespace {
 constexpr guint kTickMs = 10;
+
+// Ends the open dialogs that are not pages; whether there was one.
+bool EndSideDialogs() {
+    bool ended = false;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (!dialog || !dialog->IsModal() || dynamic_cast<wizard::CWizPage*>(dialog)) continue;
+        dialog->EndModal(wxID_CANCEL);
+        ended = true;
+    }
+    return ended;
+}
+
 }  // namespace
 
 WizardScript::PaintWatch WizardScript::sPaintWatch;
@@ -43,17 +59,31 @@ gboolean WizardScript::Tick(gpointer self) {
     auto* script = static_cast<WizardScript*>(self);
     script->source_ = 0;
     if (std::chrono::steady_clock::now() >= script->deadline_) {
+        if (!script->timedOut_) ADD_FAILURE() << "wizard script timed out at step " << script->next_;
         script->timedOut_ = true;
+        // A side dialog's loop runs inside its page's, and a loop's end
+        // ends the innermost one: the pages end on a later tick, once the
+        // side dialogs' loops have returned.
+        if (EndSideDialogs()) {
+            script->Schedule();
+            return G_SOURCE_REMOVE;
+        }
         for (std::size_t i = 0; i < wizard::g_pageStack.Count(); ++i) {
             wizard::g_pageStack.At(i)->EndDialog(wizard::kPageEndResult);
         }
-        ADD_FAILURE() << "wizard script timed out at step " << script->next_;
         return G_SOURCE_REMOVE;
     }
     script->Schedule();
-    if (!script->Done() && script->steps_[script->next_].ready()) {
-        const auto act = script->steps_[script->next_++].act;
-        act();
+    // An exception must not unwind through the toolkit's loops: they would
+    // be left half way through their dispatch.
+    try {
+        if (!script->Done() && script->steps_[script->next_].ready()) {
+            const auto act = script->steps_[script->next_++].act;
+            act();
+        }
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "wizard script step " << script->next_ << " threw: " << error.what();
+        script->deadline_ = std::chrono::steady_clock::now();
     }
     return G_SOURCE_REMOVE;
 }

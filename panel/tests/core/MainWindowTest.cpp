@@ -10,6 +10,7 @@
 #include "MainDlgTest.h"
 #include "RealInput.h"
 #include "ScreenCheck.h"
+#include "WindowManager.h"
 #include "controls/CToolTipCtrlEx.h"
 #include "panel/automation/CFilterSwitch.h"
 #include "panel/main/CMainDlg.h"
@@ -380,6 +381,35 @@ TEST_F(MainWindowTest, ShownFromTheTrayComesBackWhollyOnTheScreen) {
             << c.where << ": shown at " << kvtest::CXServer().Window(window).onRoot.ToString() << ", not at "
             << expected.ToString() << " on the screen " << screen.ToString();
     }
+}
+
+// Under load, a window manager could place the panel after the toolkit had
+// taken its place from the first notice; a drag by the caption strip then
+// threw the panel to where the toolkit thought it stood.
+TEST_F(MainWindowTest, DraggedByItsCaptionFromWhereItIsShownWhenTheToolkitsRecordLags) {
+    const kvtest::WindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "openbox is not installed";
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*dialog_));
+    const std::uint32_t window = kvtest::ReadLayout(*dialog_).xWindow;
+    const auto shownAt = [&] {
+        const kvtest::SScreenRect rect = kvtest::CXServer().Window(window).onRoot;
+        return wxPoint(rect.x, rect.y);
+    };
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return kvtest::CXServer().Window(window).viewable; }));
+    kvtest::PumpUi(100ms);
+    const wxPoint start = shownAt() + wxPoint(-60, 50);
+    kvtest::CXServer().MoveFrame(window, start.x, start.y);
+    ASSERT_EQ(shownAt(), start);
+    kvtest::PumpUi(50ms);
+    ASSERT_NE(dialog_->GetPosition(), start) << "the toolkit's record follows the move";
+
+    kvtest::PressOnScreen(start + wxPoint(300, 10));
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return dialog_->HasCapture(); }));
+    kvtest::MoveOnScreen(start + wxPoint(330, 30));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return shownAt() != start; }, 2s));
+    kvtest::ReleaseOnScreen();
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return !dialog_->HasCapture(); }));
+    EXPECT_EQ(shownAt(), start + wxPoint(30, 20));
 }
 
 // A user who presses on a picture, changes their mind and lets go

@@ -82,6 +82,28 @@ SXWindow CXServer::Window(std::uint32_t id) {
             {place->dst_x, place->dst_y, geometry->width, geometry->height}};
 }
 
+void CXServer::MoveFrame(std::uint32_t id, int x, int y) {
+    xcb_connection_t* c = mConnection.get();
+    xcb_window_t frame = id;
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_generic_error_t* error = nullptr;
+        const auto tree = TakeReply(xcb_query_tree_reply(c, xcb_query_tree(c, frame), &error));
+        if (!tree) throw XFailure("finding the window's frame", error);
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) break;
+        frame = tree->parent;
+    }
+    // A window manager would take the move over and tell the toolkit; while
+    // the frame is override-redirect, the move goes straight through.
+    const std::uint32_t overrideRedirect[] = {1};
+    const std::uint32_t managed[] = {0};
+    const std::uint32_t place[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+    xcb_change_window_attributes(c, frame, XCB_CW_OVERRIDE_REDIRECT, overrideRedirect);
+    xcb_configure_window(c, frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, frame, XCB_CW_OVERRIDE_REDIRECT, managed));
+    if (error) throw XFailure("moving the window's frame", error);
+}
+
 SRgbImage CXServer::Capture(const SScreenRect& area) {
     xcb_connection_t* c = mConnection.get();
     const xcb_setup_t& setup = *xcb_get_setup(c);

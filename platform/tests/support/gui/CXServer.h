@@ -36,6 +36,13 @@ public:
     CXServer& operator=(const CXServer&) = delete;
 
     SXWindow Window(std::uint32_t id);
+    // Moves the frame a window manager put the top-level window id in (its
+    // ancestor just under the root) so that its top left corner is at
+    // (x, y). The window itself does not move inside its frame, so nothing
+    // tells the toolkit: its record of the window's place goes stale, as it
+    // does when a window manager places a new window after the toolkit has
+    // read its first place.
+    void MoveFrame(std::uint32_t id, int x, int y);
     // The screen's pixels inside area (cut to the screen), as the user sees
     // them: overlapping windows included.
     SRgbImage Capture(const SScreenRect& area);
