@@ -30,7 +30,19 @@ namespace wizard {
 namespace {
 
 using kvtest::WizardScript;
-using SideDialogsTest = kvtest::WizardGuiTest;
+
+class SideDialogsTest : public kvtest::WizardGuiTest {
+protected:
+    // The proxy page with the chain box ticked and several proxies chosen:
+    // its Advanced button can be used.
+    static Steps ToAdvancedProxySettings() {
+        Steps steps = ToProxyPage();
+        Append(steps, WizardScript::SetBox(dlg::kProxy, proxy::kChain, true));
+        steps.push_back({[] { return true; }, [] { WizardScript::Click(proxy::kMultipleProxies); }});
+        steps.push_back({[] { return WizardScript::TopPage()->FindWindow(proxy::kAdvanced)->IsEnabled(); }, [] {}});
+        return steps;
+    }
+};
 
 // The screen's pixels where a control lies now.
 kvtest::SRgbImage Pixels(const wxWindow& control) {
@@ -90,10 +102,7 @@ TEST_F(SideDialogsTest, EverySideDialogOfTheCustomRoadShowsWhole) {
         ASSERT_NE(progress, nullptr);
         EXPECT_TRUE(WizardScript::LaidOut(*progress, {420, 70}));
     });
-    Steps steps = ToProxyPage();
-    Append(steps, WizardScript::SetBox(dlg::kProxy, proxy::kChain, true));
-    steps.push_back({[] { return true; }, [] { WizardScript::Click(proxy::kMultipleProxies); }});
-    steps.push_back({[] { return WizardScript::TopPage()->FindWindow(proxy::kAdvanced)->IsEnabled(); }, [] {}});
+    Steps steps = ToAdvancedProxySettings();
     Append(steps, CheckSideDialog(dlg::kProxy, proxy::kAdvanced, dlg::kAdvProxy, {360, 230}, advproxy::kCancel));
     Append(steps, {
         {[] { return true; }, [] { WizardScript::Click(proxy::kHow); }},
@@ -144,10 +153,7 @@ TEST_F(SideDialogsTest, SideDialogsOpenWholeOverTheirPageUnderAWindowManager) {
     const kvtest::WindowManager manager;
     if (!manager.Running()) GTEST_SKIP() << "openbox is not installed";
     kvtest::MessageBoxRecorder yes(platform::IDYES);
-    Steps steps = ToProxyPage();
-    Append(steps, WizardScript::SetBox(dlg::kProxy, proxy::kChain, true));
-    steps.push_back({[] { return true; }, [] { WizardScript::Click(proxy::kMultipleProxies); }});
-    steps.push_back({[] { return WizardScript::TopPage()->FindWindow(proxy::kAdvanced)->IsEnabled(); }, [] {}});
+    Steps steps = ToAdvancedProxySettings();
     Append(steps, CheckSideDialog(dlg::kProxy, proxy::kAdvanced, dlg::kAdvProxy, {360, 230}, advproxy::kCancel));
     steps.push_back({[] { return WizardScript::TopIs(dlg::kProxy); }, [] { WizardScript::Click(proxy::kNext); }});
     Append(steps, WizardScript::SetBox(dlg::kSysCleanup, syscleanup::kCustom, true));
@@ -163,10 +169,7 @@ TEST_F(SideDialogsTest, SideDialogsOpenOverWhereThePageIsShownWhenTheToolkitsRec
     const kvtest::WindowManager manager;
     if (!manager.Running()) GTEST_SKIP() << "openbox is not installed";
     kvtest::MessageBoxRecorder yes(platform::IDYES);
-    Steps steps = ToProxyPage();
-    Append(steps, WizardScript::SetBox(dlg::kProxy, proxy::kChain, true));
-    steps.push_back({[] { return true; }, [] { WizardScript::Click(proxy::kMultipleProxies); }});
-    steps.push_back({[] { return WizardScript::TopPage()->FindWindow(proxy::kAdvanced)->IsEnabled(); }, [] {}});
+    Steps steps = ToAdvancedProxySettings();
     Append(steps, MoveTopPageBehindTheToolkit(dlg::kProxy, {-150, -120}));
     Append(steps, CheckSideDialog(dlg::kProxy, proxy::kAdvanced, dlg::kAdvProxy, {360, 230}, advproxy::kCancel));
     steps.push_back({[] { return true; }, [] { WizardScript::Click(proxy::kCancel); }});
