@@ -43,8 +43,8 @@ wxBitmap Logo(unsigned number) {
 
 }  // namespace
 
-CWizAutoConfigDlg::CWizAutoConfigDlg(CWizardSession& session)
-    : CWizPage(session, dlg::kAutoConfig, {kBanner, kBack, kNext, kCancel}, kGroups) {
+CWizAutoConfigDlg::CWizAutoConfigDlg(CWizardSession& session, CWizPage& previous)
+    : CWizPage(session, &previous, dlg::kAutoConfig, {kBanner, kBack, kNext, kCancel}, kGroups) {
     for (std::size_t i = 0; i < kProgramBoxes.size(); ++i) {
         const int x = 40 + static_cast<int>(i % 4) * 120;
         const int y = kBodyTop + 30 + static_cast<int>(i / 4) * 48;

@@ -14,7 +14,7 @@ namespace wizard {
 
 class CWizAutoConfigDlg : public CWizPage {
 public:
-    explicit CWizAutoConfigDlg(CWizardSession& session);
+    CWizAutoConfigDlg(CWizardSession& session, CWizPage& previous);
 
     // The choices as last stored by Next.
     const CWizAutoConfigModel& Model() const { return mModel; }

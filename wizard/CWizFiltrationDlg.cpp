@@ -34,8 +34,8 @@ constexpr std::array kGroups{
 
 }  // namespace
 
-CWizFiltrationDlg::CWizFiltrationDlg(CWizardSession& session)
-    : CWizPage(session, dlg::kFiltration, {kBanner, kBack, kNext, kCancel}, kGroups),
+CWizFiltrationDlg::CWizFiltrationDlg(CWizardSession& session, CWizPage& previous)
+    : CWizPage(session, &previous, dlg::kFiltration, {kBanner, kBack, kNext, kCancel}, kGroups),
       mBoxes(MakeBoxes(this, kPlaces)) {
     BindStoringSteps<CWizProtectionDlg>([this] { Store(); });
 }

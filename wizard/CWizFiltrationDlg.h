@@ -13,7 +13,7 @@ namespace wizard {
 
 class CWizFiltrationDlg : public CWizPage {
 public:
-    explicit CWizFiltrationDlg(CWizardSession& session);
+    CWizFiltrationDlg(CWizardSession& session, CWizPage& previous);
 
 private:
     void InitPage() override;

@@ -14,8 +14,8 @@ namespace wizard {
 
 using namespace finish;
 
-CWizFinishDlg::CWizFinishDlg(CWizardSession& session)
-    : CWizPage(session, dlg::kFinish, {kBanner, kBack, kFinish, kCancel}),
+CWizFinishDlg::CWizFinishDlg(CWizardSession& session, CWizPage& previous)
+    : CWizPage(session, &previous, dlg::kFinish, {kBanner, kBack, kFinish, kCancel}),
       mText(new CFinishText(this, kText, wxPoint(40, kBodyTop + 20), wxSize(470, 240))) {
     new CPageCheckBox(this, kClearAtExit, "Clear Selected Items Each Time at Program Exit.", wxPoint(40, 370));
     FindWindow(kClearAtExit)->Hide();

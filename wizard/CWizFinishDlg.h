@@ -11,7 +11,7 @@ class CFinishText;
 
 class CWizFinishDlg : public CWizPage {
 public:
-    explicit CWizFinishDlg(CWizardSession& session);
+    CWizFinishDlg(CWizardSession& session, CWizPage& previous);
 
 private:
     void OnFinish(wxCommandEvent& event);

@@ -34,8 +34,8 @@ constexpr std::array kGroups{
 
 }  // namespace
 
-CWizIECleanupDlg::CWizIECleanupDlg(CWizardSession& session)
-    : CWizPage(session, dlg::kIECleanup, {kBanner, kBack, kNext, kCancel}, kGroups),
+CWizIECleanupDlg::CWizIECleanupDlg(CWizardSession& session, CWizPage& previous)
+    : CWizPage(session, &previous, dlg::kIECleanup, {kBanner, kBack, kNext, kCancel}, kGroups),
       mBoxes(MakeBoxes(this, kPlaces)),
       mOrganize(new CGifButton(this, kOrganize, wxPoint(kLeft, kTop + 150))),
       mRunNow(new CGifButton(this, kRunNow, wxPoint(kLeft + 100, kTop + 150))) {

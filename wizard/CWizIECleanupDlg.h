@@ -13,7 +13,7 @@ namespace wizard {
 
 class CWizIECleanupDlg : public CWizPage {
 public:
-    explicit CWizIECleanupDlg(CWizardSession& session);
+    CWizIECleanupDlg(CWizardSession& session, CWizPage& previous);
 
 private:
     void InitPage() override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <wx/frame.h>
 #include <wx/region.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -12,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Resource.h"
+#include "platform/WindowOwner.h"
 #include "wizard/CPageStack.h"
 #include "wizard/DialogIds.h"
 #include "wizard/PageColours.h"
@@ -37,13 +39,15 @@ wxSize PageSize() {
 }  // namespace
 
 // The size is given at creation only: on a non-resizable window that was
-// never shown, wxGTK turns a client size into a size request of 1x1.
-CWizPage::CWizPage(CWizardSession& session, int dialog, const SControlIds& ids,
+// never shown, wxGTK turns a client size into a size request of 1x1. Only
+// the first page has a taskbar button; the later ones belong to it.
+CWizPage::CWizPage(CWizardSession& session, CWizPage* previous, int dialog, const SControlIds& ids,
                    std::span<const SGroupPlace> groups)
-    : wxDialog(nullptr, dialog, wxString(), wxDefaultPosition, PageSize(),
-               wxBORDER_NONE | wxFRAME_SHAPED | wxDIALOG_NO_PARENT),
+    : wxDialog(previous, dialog, wxString(), wxDefaultPosition, PageSize(),
+               wxBORDER_NONE | wxFRAME_SHAPED | (previous ? wxFRAME_NO_TASKBAR : wxDIALOG_NO_PARENT)),
       mSession(session),
       mTraits(PageTraits(dialog)),
+      mpPrevious(previous),
       mBanner(new CAnimatedGifStatic(this, ids.banner, wxPoint(kLeftTopInset, kLeftTopInset))),
       mBack(new CGifButton(this, ids.back, wxPoint(kBackLeft, kButtonsTop))),
       mNext(new CGifButton(this, ids.next, wxPoint(kNextLeft, kButtonsTop))),
@@ -205,7 +209,13 @@ void CWizPage::OnHideTimer(wxTimerEvent& event) {
         return;
     }
     mHideTimer.Stop();
-    if (mpPrevious && !mpPrevious->mTraits.staysShown) mpPrevious->HidePage();
+    if (!mpPrevious || mpPrevious->mTraits.staysShown) return;
+    // Owned by a hidden page, this one would no longer be kept above the
+    // earlier pages still shown: it belongs to the nearest of them instead.
+    CWizPage* owner = mpPrevious->mpPrevious;
+    while (owner && !owner->IsShown()) owner = owner->mpPrevious;
+    platform::SetWindowOwner(GetHandle(), owner ? owner->GetHandle() : nullptr);
+    mpPrevious->HidePage();
 }
 
 // Escape never closes a page. Enter presses Next, as a dialog's default

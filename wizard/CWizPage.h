@@ -39,13 +39,13 @@ public:
     };
 
     // The page's group boxes are made here, before any control of the
-    // page, and get the bold group font when the page starts.
-    CWizPage(CWizardSession& session, int dialog, const SControlIds& ids,
+    // page, and get the bold group font when the page starts. A page
+    // belongs to the page that opened it (none for the first), so the
+    // window manager keeps it above that page and lists the wizard once.
+    CWizPage(CWizardSession& session, CWizPage* previous, int dialog, const SControlIds& ids,
              std::span<const SGroupPlace> groups = {});
     ~CWizPage() override;
 
-    // Set by the opener before the page runs.
-    void SetPrevious(CWizPage* previous) { mpPrevious = previous; }
     CWizPage* Previous() const { return mpPrevious; }
 
     // Runs the page's modal loop; returns its result.
@@ -110,7 +110,7 @@ private:
 
     CWizardSession& mSession;
     const SPageTraits& mTraits;
-    CWizPage* mpPrevious = nullptr;
+    CWizPage* const mpPrevious;
     std::vector<int> mGroups;
     CAnimatedGifStatic* mBanner;
     CGifButton* mBack;
@@ -132,8 +132,7 @@ template <typename Page>
 void CWizPage::OpenNext() {
     mLoop.ChildOpened();
     {
-        Page next(mSession);
-        next.SetPrevious(this);
+        Page next(mSession, *this);
         next.RunModal();
     }
     AfterChildReturned();

@@ -30,8 +30,8 @@ constexpr std::array kGroups{
 
 }  // namespace
 
-CWizProtectionDlg::CWizProtectionDlg(CWizardSession& session)
-    : CWizPage(session, dlg::kProtection, {kBanner, kBack, kNext, kCancel}, kGroups),
+CWizProtectionDlg::CWizProtectionDlg(CWizardSession& session, CWizPage& previous)
+    : CWizPage(session, &previous, dlg::kProtection, {kBanner, kBack, kNext, kCancel}, kGroups),
       mBoxes(MakeBoxes(this, kPlaces)),
       mFakeIp(new wxTextCtrl(this, kFakeIp, wxString(), wxPoint(kLeft + 200, kTop + 68), wxSize(140, -1))) {
     // The fake address is not offered; its box only switches the field.

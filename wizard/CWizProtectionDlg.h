@@ -14,7 +14,7 @@ namespace wizard {
 
 class CWizProtectionDlg : public CWizPage {
 public:
-    explicit CWizProtectionDlg(CWizardSession& session);
+    CWizProtectionDlg(CWizardSession& session, CWizPage& previous);
 
 private:
     void InitPage() override;

@@ -23,8 +23,8 @@ constexpr std::array kGroups{
 };
 }  // namespace
 
-CWizProxyDlg::CWizProxyDlg(CWizardSession& session)
-    : CWizPage(session, dlg::kProxy, {kBanner, kBack, kNext, kCancel}, kGroups),
+CWizProxyDlg::CWizProxyDlg(CWizardSession& session, CWizPage& previous)
+    : CWizPage(session, &previous, dlg::kProxy, {kBanner, kBack, kNext, kCancel}, kGroups),
       mChain(new CPageCheckBox(this, kChain, "Connect through proxy chain", wxPoint(40, kBodyTop + 22))),
       mPort(new wxTextCtrl(this, kPort, wxString(), wxPoint(180, kBodyTop + 152), wxSize(80, -1))),
       mOneProxy(new CPageRadioButton(this, kOneProxy, "Use one proxy", wxPoint(60, kBodyTop + 48), wxDefaultSize,

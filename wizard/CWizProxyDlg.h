@@ -16,7 +16,7 @@ namespace wizard {
 
 class CWizProxyDlg : public CWizPage {
 public:
-    explicit CWizProxyDlg(CWizardSession& session);
+    CWizProxyDlg(CWizardSession& session, CWizPage& previous);
 
     const CWizProxyModel& Model() const { return mModel; }
 

@@ -14,8 +14,8 @@ namespace wizard {
 
 using namespace setuptype;
 
-CWizSetupTypeDlg::CWizSetupTypeDlg(CWizardSession& session)
-    : CWizPage(session, dlg::kSetupType, {kBanner, kBack, kNext, kCancel}),
+CWizSetupTypeDlg::CWizSetupTypeDlg(CWizardSession& session, CWizPage& previous)
+    : CWizPage(session, &previous, dlg::kSetupType, {kBanner, kBack, kNext, kCancel}),
       mDefault(new CPageCheckBox(this, kDefault, "Default Settings.", wxPoint(30, kBodyTop))),
       mCustom(new CPageCheckBox(this, kCustom, "Custom Settings.", wxPoint(30, kBodyTop + 215))) {
     new wxStaticText(this, kDefaultText, wxString(), wxPoint(50, kBodyTop + 24), wxSize(460, 180));

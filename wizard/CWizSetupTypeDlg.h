@@ -11,7 +11,7 @@ namespace wizard {
 
 class CWizSetupTypeDlg : public CWizPage {
 public:
-    explicit CWizSetupTypeDlg(CWizardSession& session);
+    CWizSetupTypeDlg(CWizardSession& session, CWizPage& previous);
 
     const CWizSetupTypeModel& Model() const { return mModel; }
 

@@ -17,8 +17,8 @@ constexpr std::array kGroups{
 };
 }  // namespace
 
-CWizStopListDlg::CWizStopListDlg(CWizardSession& session)
-    : CWizPage(session, dlg::kStopList, {kBanner, kBack, kNext, kCancel}, kGroups),
+CWizStopListDlg::CWizStopListDlg(CWizardSession& session, CWizPage& previous)
+    : CWizPage(session, &previous, dlg::kStopList, {kBanner, kBack, kNext, kCancel}, kGroups),
       mStopBox(new CPageCheckBox(this, kStopBox, "Server Stop List.", wxPoint(40, kBodyTop + 22))),
       mServers(this, {kList, kAdd, kEdit, kRemove}, wxPoint(40, kBodyTop + 48), wxSize(340, 160)) {
     Bind(wxEVT_CHECKBOX, &CWizStopListDlg::OnStopBox, this, kStopBox);

@@ -13,7 +13,7 @@ namespace wizard {
 
 class CWizStopListDlg : public CWizPage {
 public:
-    explicit CWizStopListDlg(CWizardSession& session);
+    CWizStopListDlg(CWizardSession& session, CWizPage& previous);
 
 private:
     void InitPage() override;

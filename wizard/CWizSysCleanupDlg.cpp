@@ -37,8 +37,8 @@ constexpr const char* kAddTip = "Add custom directory to clean";
 
 }  // namespace
 
-CWizSysCleanupDlg::CWizSysCleanupDlg(CWizardSession& session)
-    : CWizPage(session, dlg::kSysCleanup, {kBanner, kBack, kNext, kCancel}, kGroups),
+CWizSysCleanupDlg::CWizSysCleanupDlg(CWizardSession& session, CWizPage& previous)
+    : CWizPage(session, &previous, dlg::kSysCleanup, {kBanner, kBack, kNext, kCancel}, kGroups),
       mBoxes(MakeBoxes(this, kPlaces)),
       mCustom(new CPageCheckBox(this, kCustom, "Custom Directories.", wxPoint(kLeft, kTop + 126))),
       mDirectories(this, {kList, kAdd, kEdit, kRemove}, wxPoint(kLeft, kTop + 150), wxSize(300, 60)),

@@ -14,7 +14,7 @@ namespace wizard {
 
 class CWizSysCleanupDlg : public CWizPage {
 public:
-    explicit CWizSysCleanupDlg(CWizardSession& session);
+    CWizSysCleanupDlg(CWizardSession& session, CWizPage& previous);
 
     const CWizSysCleanupModel& Model() const { return mModel; }
 

@@ -9,7 +9,7 @@
 namespace wizard {
 
 CWizWelcomeDlg::CWizWelcomeDlg(CWizardSession& session)
-    : CWizPage(session, dlg::kWelcome, {welcome::kBanner, welcome::kBack, welcome::kNext, welcome::kCancel}),
+    : CWizPage(session, nullptr, dlg::kWelcome, {welcome::kBanner, welcome::kBack, welcome::kNext, welcome::kCancel}),
       mText(new CWelcomeText(this, welcome::kText, wxPoint(40, kBodyTop + 20), wxSize(470, 220))) {
     SetIcon(ProgramIcon());
     Bind(wxEVT_BUTTON, &CWizWelcomeDlg::OnNext, this, welcome::kNext);

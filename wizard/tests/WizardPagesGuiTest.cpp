@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -11,8 +12,10 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "CXServer.h"
 #include "ControlLayout.h"
 #include "GuiTest.h"
 #include "RealInput.h"
@@ -73,6 +76,35 @@ bool HoldsIcon(const std::vector<std::uint32_t>& icons, const wxImage& picture) 
         at += 2 + pixels;
     }
     return false;
+}
+
+// Whether a window asks the desktop to leave it out of the taskbar
+// (_NET_WM_STATE_SKIP_TASKBAR), as the X server holds its state.
+bool SkipsTaskbar(std::uint32_t window) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(c, &xcb_disconnect);
+    const auto atom = [c](const std::string& name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.c_str()), nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    };
+    const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> state(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr),
+        &std::free);
+    if (!state || state->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.get()));
+    const auto* end = atoms + xcb_get_property_value_length(state.get()) / 4;
+    return std::find(atoms, end, skip) != end;
+}
+
+// The pages under the top one that a later page's timer hides are hidden.
+bool OpenersSettled() {
+    for (std::size_t i = 0; i + 1 < g_pageStack.Count(); ++i) {
+        const auto* page = dynamic_cast<const CWizPage*>(g_pageStack.At(i));
+        if (page && !page->Traits().staysShown && page->IsShown()) return false;
+    }
+    return true;
 }
 
 class WizardPagesTest : public kvtest::WizardGuiTest {
@@ -265,6 +297,62 @@ TEST_F(WizardPagesTest, PagesMoveOnFromWhereTheyAreShownWhenTheToolkitsRecordLag
     EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
     EXPECT_EQ(nextAt, start + wxPoint(30, 20)) << "the drag moved the page by the pointer's way, and Next kept it";
     EXPECT_EQ(backAt, nextAt);
+}
+
+// Under a desktop's window manager every page was a window of its own: a
+// click on an earlier page shown beside the open one (the first two pages
+// stay shown) raised it over the open page, which then lay hidden under a
+// page that takes no input, and the taskbar listed each page. The open
+// page is checked beside them as the road reaches it, after its openers
+// were hidden, and when Back shows it again.
+TEST_F(WizardPagesTest, OpenPageStaysOnTopWhenAnEarlierPageIsClickedUnderAWindowManager) {
+    const kvtest::WindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "openbox is not installed";
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    std::vector<std::string> found;
+    const auto clickEarlierPage = [&](int dialog) {
+        auto besideAt = std::make_shared<wxPoint>();
+        const auto earlier = [] { return WizardScript::ShownDialog(dlg::kAutoConfig); };
+        return Steps{
+            {[=] { return WizardScript::TopIs(dialog) && OpenersSettled() && earlier(); },
+             [=] {
+                 *besideAt = kvtest::OnScreen(*earlier()).GetPosition() + wxPoint(200, 150);
+                 kvtest::CXServer().MoveFrame(kvtest::XWindowOf(*WizardScript::TopPage()), besideAt->x, besideAt->y);
+             }},
+            {[=] { return kvtest::OnScreen(*WizardScript::TopPage()).GetPosition() == *besideAt; },
+             [=] { kvtest::ClickOnScreen(kvtest::OnScreen(*earlier()).GetPosition() + wxPoint(100, 60)); }},
+            {[&] { return manager.Settle(); },
+             [&, dialog] {
+                 const std::vector<std::uint32_t> stacking = manager.Stacking();
+                 const std::string page = "page " + std::to_string(dialog);
+                 if (stacking.empty() || stacking.back() != kvtest::XWindowOf(*WizardScript::TopPage())) {
+                     found.push_back(page + ": an earlier page is on top");
+                 }
+                 for (std::size_t i = 0; i < g_pageStack.Count(); ++i) {
+                     const auto* shown = dynamic_cast<const CWizPage*>(g_pageStack.At(i));
+                     if (!shown || !shown->IsShown()) continue;
+                     const bool listed = !SkipsTaskbar(kvtest::XWindowOf(*shown));
+                     if (listed != (shown->Traits().dialog == dlg::kWelcome)) {
+                         found.push_back(page + ": taskbar lists page " + std::to_string(shown->Traits().dialog) +
+                                         (listed ? "" : " not"));
+                     }
+                 }
+             }},
+        };
+    };
+    Steps steps = ToSetupType();
+    Append(steps, clickEarlierPage(dlg::kSetupType));
+    Append(steps, WizardScript::SetBox(dlg::kSetupType, setuptype::kCustom, true));
+    Append(steps, {
+        {[] { return WizardScript::TopIs(dlg::kSetupType); }, [] { WizardScript::Click(setuptype::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kProxy); }, [] { WizardScript::Click(proxy::kNext); }},
+    });
+    Append(steps, clickEarlierPage(dlg::kSysCleanup));
+    steps.push_back({[] { return true; }, [] { WizardScript::Click(syscleanup::kBack); }});
+    Append(steps, clickEarlierPage(dlg::kProxy));
+    steps.push_back({[] { return true; }, [] { WizardScript::Click(proxy::kCancel); }});
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    EXPECT_EQ(found, std::vector<std::string>{});
 }
 
 TEST_F(WizardPagesTest, EscapeAndAnswersNoKeepThePageAndCloseYesEndsTheWizard) {

@@ -3,6 +3,9 @@
 // ended by the test: it decorates, places and stacks the windows as a
 // user's desktop does.
 
+#include <cstdint>
+#include <vector>
+
 #include "DesktopProgram.h"
 
 namespace kvtest {
@@ -16,6 +19,14 @@ public:
 
     // Whether it manages the screen (false when openbox is not installed).
     bool Running() const { return mRunning; }
+
+    // Returns once it has handled what reached it before the call (a
+    // click's raise, a map): it answers a question asked after them. False
+    // when no answer came within a few seconds.
+    bool Settle() const;
+    // The windows it manages, bottom to top, as it tells the desktop
+    // (_NET_CLIENT_LIST_STACKING); each is the program's own X window.
+    std::vector<std::uint32_t> Stacking() const;
 
 private:
     DesktopProgram mProgram{{"openbox", "--sm-disable"}};
