@@ -20,7 +20,9 @@ static_assert(std::size(kIncrements) == static_cast<std::size_t>(eBlocked::Cooki
 }  // namespace
 
 void Count(eBlocked what, int n) {
-    if (n > 0) (CBaseServer::m_FiltrationLog.*kIncrements[static_cast<int>(what)])(n);
+    if (n <= 0) return;
+    const Increment increment = kIncrements[static_cast<std::size_t>(what)];
+    (CBaseServer::m_FiltrationLog.*increment)(n);
 }
 
 }  // namespace filtercounts

@@ -106,8 +106,12 @@ protected:
         }
     }
 
-    // The check on the main window as it shows now, and its screenshot.
+    // The check on the main window as it shows now, and its screenshot. The
+    // page a tab or zone opened is on the screen only once the window has
+    // been drawn since: a fixed pump read the last page's pixels on a loaded
+    // machine.
     void Check(const std::string& name) {
+        ASSERT_TRUE(kvtest::WaitUntilDrawn(*main_)) << name;
         CheckFieldColours(*main_, name);
         kvtest::SLayoutExpect expect{.minClientSize = kMainTemplate};
         for (const int picture : {IDC_PROXY_HEADER, IDC_ACTIVITY_HEADER, IDC_FLTR_STRIP, cleanerpage::IDC_CLEANER_STRIP}) {
@@ -122,23 +126,30 @@ protected:
     // A dialog run modally as its page runs it: once it is on screen, the
     // check and a screenshot, then its end.
     void CheckModal(CBaseModalDlg& dialog, const std::string& name, wxSize templateSize) {
-        int ticks = 0;
+        int looks = 0;
         wxTimer timer;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             // A window manager places and sizes the dialog a moment after it
             // appears, later on a busy machine: it is waited for, boundedly.
-            ++ticks;
-            const bool placed = kvtest::IsLaidOutOnScreen(dialog, {.minClientSize = templateSize}) &&
+            ++looks;
+            const bool placed = kvtest::CheckLayoutOnScreen(dialog, {.minClientSize = templateSize}).empty() &&
                                 CentredOnMainWindow(dialog);
-            if (ticks < 15 || (!placed && ticks < 250)) return;
-            timer.Stop();
+            if (looks < 15 || (!placed && looks < 250)) {
+                // The next look is timed from the end of this one. A look
+                // slower than a repeating timer's period kept the timer due,
+                // and the toolkit, which lays windows out and paints them
+                // only when nothing more urgent is due, never laid the
+                // dialog out.
+                timer.StartOnce(20);
+                return;
+            }
             EXPECT_TRUE(kvtest::IsLaidOutOnScreen(dialog, {.minClientSize = templateSize})) << name;
             ExpectCentredOnMainWindow(dialog, name);
             CheckFieldColours(dialog, name);
             kvtest::SaveScreenshot(dialog, name);
             dialog.EndModal(0);
         });
-        timer.Start(20);
+        timer.StartOnce(20);
         dialog.ShowModal();
     }
 
