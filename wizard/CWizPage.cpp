@@ -86,6 +86,15 @@ CWizPage::~CWizPage() {
     if (sMainWindow == this) sMainWindow = nullptr;
 }
 
+// A click read late (made while Run Now held the page, or on a slow
+// machine) can reach a page that the page it opened already covers: there
+// its buttons do nothing, or Next would open that page a second time and
+// Cancel or Finish could no longer end the wizard.
+bool CWizPage::TryBefore(wxEvent& event) {
+    if (event.GetEventType() == wxEVT_BUTTON && mLoop.HasChildOpen()) return true;
+    return wxDialog::TryBefore(event);
+}
+
 int CWizPage::RunModal() {
     mLoop.Begin();
     return ShowModal();

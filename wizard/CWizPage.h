@@ -92,6 +92,9 @@ protected:
     static wxFont GroupFont();
 
 private:
+    // wxEvtHandler
+    bool TryBefore(wxEvent& event) override;
+
     void OnInitPage(wxInitDialogEvent& event);
     void OnBack(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);

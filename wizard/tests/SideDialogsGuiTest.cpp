@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -453,5 +454,56 @@ TEST_F(SideDialogsTest, AddDialogsKeepTextsBeyondAscii) {
     EXPECT_NE(std::ranges::find(servers, server), servers.end());
     for (const auto& box : yes.boxes()) EXPECT_NE(box.text, "Invalid Directory");
 }
+
+// Clicks made while Run Now holds its page are read once the run is over.
+// The first Next opens the filtration page; the second reached the covered
+// page's Next as well and opened a second filtration page, and then neither
+// Cancel nor Finish could end the wizard.
+TEST_F(SideDialogsTest, NextClickedTwiceWhileRunNowRunsOpensNoPageTwice) {
+    const kvtest::WindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "openbox is not installed";
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    bool clicked = false;
+    CWizCleaningDlg::SetPacer([&](unsigned) {
+        if (clicked) return;
+        clicked = true;
+        WizardScript::Click(iecleanup::kNext);
+        WizardScript::Click(iecleanup::kNext);
+    });
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point settled;
+    std::vector<int> open;
+    Steps steps = ToProxyPage();
+    Append(steps, {
+        {[] { return WizardScript::TopIs(dlg::kProxy); }, [] { WizardScript::Click(proxy::kNext); }},
+        {[] { return WizardScript::TopIs(dlg::kSysCleanup); }, [] { WizardScript::Click(syscleanup::kNext); }},
+    });
+    Append(steps, WizardScript::SetBox(dlg::kIECleanup, iecleanup::kCookies, true));
+    Append(steps, {
+        {[] { return true; }, [] { WizardScript::Click(iecleanup::kRunNow); }},
+        // Time for the second click to be read and acted on.
+        {[&] { return clicked && WizardScript::TopIs(dlg::kFiltration); },
+         [&] { settled = Clock::now() + std::chrono::seconds(1); }},
+        {[&] { return Clock::now() >= settled && WizardScript::OnScreen(*WizardScript::TopPage()); },
+         [&] {
+             for (std::size_t i = 0; i < g_pageStack.Count(); ++i) {
+                 open.push_back(dynamic_cast<CWizPage&>(*g_pageStack.At(i)).GetId());
+             }
+             // Checked here: with a page open twice, Cancel ends nothing.
+             std::vector<int> sorted = open;
+             std::ranges::sort(sorted);
+             EXPECT_TRUE(std::ranges::adjacent_find(sorted) == sorted.end()) << "a page is open twice";
+             CWizPage& top = *WizardScript::TopPage();
+             WizardScript::ClickIn(top, top.CancelButton().GetId());
+         }},
+    });
+    EXPECT_EQ(RunWizard(std::move(steps)), kPageEndResult);
+    EXPECT_TRUE(clicked);
+    const std::vector<int> road{dlg::kWelcome, dlg::kAutoConfig, dlg::kSetupType, dlg::kProxy,
+                                dlg::kSysCleanup, dlg::kIECleanup, dlg::kFiltration};
+    ASSERT_GE(open.size(), road.size());
+    EXPECT_TRUE(std::equal(road.begin(), road.end(), open.begin()));
+}
+
 }  // namespace
 }  // namespace wizard
