@@ -2,6 +2,7 @@
 
 #include <wx/checkbox.h>
 
+#include "controls/PressThrough.h"
 #include "wizard/CFinishText.h"
 #include "wizard/CPageStack.h"
 #include "wizard/CWizFinishModel.h"
@@ -19,6 +20,8 @@ CWizFinishDlg::CWizFinishDlg(CWizardSession& session, CWizPage& previous)
       mText(new CFinishText(this, kText, wxPoint(40, kBodyTop + 20), wxSize(470, 240))) {
     new CPageCheckBox(this, kClearAtExit, "Clear Selected Items Each Time at Program Exit.", wxPoint(40, 370));
     FindWindow(kClearAtExit)->Hide();
+    // The page's text is painted on its body: a press on it drags the page.
+    pressthrough::HandTo(*mText, *this);
     Bind(wxEVT_BUTTON, &CWizFinishDlg::OnFinish, this, kFinish);
 }
 

@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/CAnimatedGifStatic.h"
+#include "controls/PressThrough.h"
 #include "controls/WindowPlacement.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
@@ -77,6 +78,7 @@ CWizPage::CWizPage(CWizardSession& session, CWizPage* previous, int dialog, cons
     Bind(wxEVT_MOTION, &CWizPage::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CWizPage::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { mDrag.Release(); });
+    pressthrough::HandTransparentTo(*this);
 }
 
 CWizPage::~CWizPage() {

@@ -8,6 +8,7 @@
 #include "controls/CAnimatedGifStatic.h"
 #include "controls/CPictureImage.h"
 #include "controls/CToolTipCtrlEx.h"
+#include "controls/PressThrough.h"
 #include "controls/WindowPlacement.h"
 #include "controls/WxMessageBoxes.h"
 #include "kvres/DeskStrings.h"
@@ -160,6 +161,7 @@ void CMainDlg::BuildControls() {
         if (HasCapture()) ReleaseMouse();
     });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+    pressthrough::HandTransparentTo(*this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnCancel(); }, kCmdExit);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnRestoreHelp(); }, kCmdRestoreHelp);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (GetHost()) GetHost()->ShowHelp(); }, kCmdShowHelp);

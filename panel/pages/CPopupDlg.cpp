@@ -1,6 +1,7 @@
 #include "panel/pages/CPopupDlg.h"
 
 #include "controls/CToolTipCtrlEx.h"
+#include "controls/PressThrough.h"
 
 void CPopupDlg::BuildPopup(const wxSize& size) {
     SetSize(size);
@@ -8,7 +9,7 @@ void CPopupDlg::BuildPopup(const wxSize& size) {
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         m_DragFrom = e.GetPosition();
-        CaptureMouse();
+        if (!HasCapture()) CaptureMouse();
     });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
         if (HasCapture() && e.LeftIsDown()) Move(wxGetMousePosition() - m_DragFrom);
@@ -16,6 +17,7 @@ void CPopupDlg::BuildPopup(const wxSize& size) {
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
         if (HasCapture()) ReleaseMouse();
     });
+    pressthrough::HandTransparentTo(*this);
 }
 
 void CPopupDlg::AddTips(const std::vector<PageTip>& tips) {

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -549,6 +550,97 @@ TEST_F(WizardPagesTest, FinishPageIgnoresCloseAndStartsCleanerForWindowsStart) {
     EXPECT_TRUE(recorder.boxes().empty());
     EXPECT_EQ(StartedWith("KVSweep"), "-r\n");
 }
+
+// A page drags by any point of its body: a press on a label, on a group
+// box's title or frame, or on the page's own text is the page's, as on a
+// bare spot, and moves it by the pointer's way. A box beside a label still
+// ticks on a click.
+struct SBodyPress {
+    const char* name;
+    int dialog;
+    int cancel;
+    // The point of the screen to press on, on the top page as it lies.
+    wxPoint (*at)();
+};
+
+void PrintTo(const SBodyPress& press, std::ostream* out) { *out << press.name; }
+
+wxWindow* LabelOfTop(const wxString& text) {
+    for (wxWindow* child : WizardScript::TopPage()->GetChildren()) {
+        if (dynamic_cast<wxStaticText*>(child) && child->GetLabel() == text) return child;
+    }
+    return nullptr;
+}
+
+wxRect OnScreenOfTop(int control) { return kvtest::OnScreen(*WizardScript::TopPage()->FindWindow(control)); }
+
+const SBodyPress kBodyPresses[] = {
+    {"WelcomeText", dlg::kWelcome, welcome::kCancel,
+     [] { return OnScreenOfTop(welcome::kText).GetTopLeft() + wxPoint(20, 10); }},
+    {"SetupTypeText", dlg::kSetupType, setuptype::kCancel,
+     [] { return OnScreenOfTop(setuptype::kDefaultText).GetTopLeft() + wxPoint(20, 8); }},
+    {"ProxyPageLabel", dlg::kProxy, proxy::kCancel,
+     [] {
+         return kvtest::OnScreen(*LabelOfTop("(To increase the number of proxies in the proxy chain)")).GetTopLeft() +
+                wxPoint(30, 6);
+     }},
+    {"GroupBoxTitle", dlg::kProxy, proxy::kCancel,
+     [] { return OnScreenOfTop(proxy::kBasicGroup).GetTopLeft() + wxPoint(20, 4); }},
+    {"GroupBoxFrame", dlg::kProxy, proxy::kCancel,
+     [] {
+         const wxRect group = OnScreenOfTop(proxy::kBasicGroup);
+         return wxPoint(group.x + 1, group.y + group.height / 2);
+     }},
+};
+
+class BodyPressTest : public WizardPagesTest, public ::testing::WithParamInterface<SBodyPress> {};
+
+TEST_P(BodyPressTest, DragsThePageByThePointersWayAndABoxBesideALabelStillTicks) {
+    const SBodyPress& press = GetParam();
+    kvtest::MessageBoxRecorder yes(platform::IDYES);
+    wxPoint start;
+    wxPoint from;
+    wxPoint shownAt;
+    bool chainWas = false;
+    std::optional<bool> chainNow;
+    Steps steps;
+    if (press.dialog == dlg::kSetupType) steps = ToSetupType();
+    if (press.dialog == dlg::kProxy) steps = ToProxyPage();
+    const int dialog = press.dialog;
+    Append(steps, {
+        {[dialog] { return WizardScript::TopIs(dialog); },
+         [&] {
+             start = kvtest::OnScreen(*WizardScript::TopPage()).GetPosition();
+             from = press.at();
+             kvtest::PressOnScreen(from);
+         }},
+        {[] { return WizardScript::TopPage()->HasCapture(); }, [&] { kvtest::MoveOnScreen(from + wxPoint(30, 20)); }},
+        {[&] { return kvtest::OnScreen(*WizardScript::TopPage()).GetPosition() == start + wxPoint(30, 20); },
+         [&] { kvtest::MoveOnScreen(from + wxPoint(60, 40)); }},
+        {[&] { return kvtest::OnScreen(*WizardScript::TopPage()).GetPosition() == start + wxPoint(60, 40); },
+         [] { kvtest::ReleaseOnScreen(); }},
+        {[] { return !WizardScript::TopPage()->HasCapture(); },
+         [&] {
+             shownAt = kvtest::OnScreen(*WizardScript::TopPage()).GetPosition();
+             if (dialog != dlg::kProxy) return;
+             chainWas = BoxOfTop(proxy::kChain)->GetValue();
+             WizardScript::Click(proxy::kChain);
+         }},
+        {[&] { return dialog != dlg::kProxy || BoxOfTop(proxy::kChain)->GetValue() != chainWas; },
+         [&] {
+             if (dialog == dlg::kProxy) chainNow = BoxOfTop(proxy::kChain)->GetValue();
+             WizardScript::Click(press.cancel);
+         }},
+    });
+    EXPECT_EQ(RunWizard(std::move(steps)), dialog == dlg::kWelcome ? kQuitExitCode : kPageEndResult);
+    EXPECT_EQ(shownAt, start + wxPoint(60, 40));
+    if (dialog == dlg::kProxy) {
+        EXPECT_EQ(chainNow, !chainWas) << "the box beside the label ticks on a click";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, BodyPressTest, ::testing::ValuesIn(kBodyPresses),
+                         [](const ::testing::TestParamInfo<SBodyPress>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace wizard

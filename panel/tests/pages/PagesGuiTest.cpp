@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "controls/CGifButton.h"
 #include "controls/CSortList.h"
 #include "panel/app/CServerHost.h"
+#include "panel/filtration/CAdServerDlg.h"
 #include "panel/pages/ActivityPageIds.h"
 #include "panel/pages/CActivChainDlg.h"
 #include "panel/pages/CActivFilterDlg.h"
@@ -595,5 +599,94 @@ TEST_F(PagesGuiTest, HelpPageShowsItsPictureAndTheWarning) {
     EXPECT_EQ(page->Legal()->GetLabel(), wxString::FromUTF8(CHelpDlg::LegalWarning()));
     page->Destroy();
 }
+
+// A popup drags by any point of its body: a press on a group box's title or
+// frame, or on a picture that does not act on clicks, is the popup's, as on
+// a bare spot, and moves it by the pointer's way. A box beside the picture
+// still ticks on a click.
+struct SPopupPress {
+    const char* name;
+    std::function<std::unique_ptr<wxDialog>(CServerHost&, wxFrame*)> make;
+    // The point of the screen to press on, on the popup as it lies.
+    std::function<wxPoint(wxDialog&)> at;
+    int box;  // a box to tick afterwards, or 0
+};
+
+void PrintTo(const SPopupPress& press, std::ostream* out) { *out << press.name; }
+
+wxRect FirstGroupOnScreen(wxDialog& dialog) {
+    for (wxWindow* child : dialog.GetChildren()) {
+        if (dynamic_cast<wxStaticBox*>(child)) return kvtest::OnScreen(*child);
+    }
+    throw std::runtime_error("no group box");
+}
+
+const SPopupPress kPopupPresses[] = {
+    {"HunterSettingsGroupTitle",
+     [](CServerHost& host, wxFrame* frame) {
+         auto dialog = std::make_unique<CProxyAnalyzerAdvancedSettings>(&host);
+         EXPECT_TRUE(dialog->Create(IDD_HUNTER_SETTINGS, frame, {}, wxDefaultSize, wxBORDER_NONE));
+         return std::unique_ptr<wxDialog>(std::move(dialog));
+     },
+     [](wxDialog& dialog) {
+         return kvtest::OnScreen(*dialog.FindWindow(IDC_HS_GROUP_SERVER)).GetTopLeft() + wxPoint(20, 4);
+     },
+     0},
+    {"IntegrationPicture",
+     [](CServerHost& host, wxFrame* frame) {
+         auto dialog = std::make_unique<CAutoConfigDlg>(&host);
+         EXPECT_TRUE(dialog->Create(IDD_AUTO_CONFIG, frame));
+         return std::unique_ptr<wxDialog>(std::move(dialog));
+     },
+     [](wxDialog& dialog) {
+         const wxRect picture = kvtest::OnScreen(*dynamic_cast<CAutoConfigDlg&>(dialog).Picture(IDC_AUTO_IE));
+         return wxPoint(picture.x + picture.width / 2, picture.y + picture.height / 2);
+     },
+     IDC_AUTO_IE},
+    {"AdServerGroupFrame",
+     [](CServerHost& host, wxFrame*) {
+         auto dialog = std::make_unique<CAdServerDlg>(&host);
+         EXPECT_TRUE(dialog->Create(nullptr));
+         return std::unique_ptr<wxDialog>(std::move(dialog));
+     },
+     [](wxDialog& dialog) {
+         const wxRect group = FirstGroupOnScreen(dialog);
+         return wxPoint(group.x + 1, group.y + group.height / 2);
+     },
+     0},
+};
+
+class PopupPressTest : public PagesGuiTest, public testing::WithParamInterface<SPopupPress> {};
+
+TEST_P(PopupPressTest, DragsThePopupByThePointersWayAndABoxBesideItStillTicks) {
+    const SPopupPress& press = GetParam();
+    const std::unique_ptr<wxDialog> dialog = press.make(host_, frame_);
+    ASSERT_TRUE(dialog);
+    dialog->Show();
+    ASSERT_TRUE(kvtest::WaitUntilDrawn(*dialog));
+    const wxPoint start = kvtest::OnScreen(*dialog).GetPosition();
+    const auto shownAt = [&] { return kvtest::OnScreen(*dialog).GetPosition(); };
+    const wxPoint from = press.at(*dialog);
+    kvtest::PressOnScreen(from);
+    ASSERT_TRUE(kvtest::PumpUiUntil([&] { return dialog->HasCapture(); }, 2s)) << "the press is the popup's";
+    kvtest::MoveOnScreen(from + wxPoint(30, 20));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return shownAt() == start + wxPoint(30, 20); }, 2s));
+    kvtest::MoveOnScreen(from + wxPoint(60, 40));
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return shownAt() == start + wxPoint(60, 40); }, 2s));
+    kvtest::ReleaseOnScreen();
+    EXPECT_TRUE(kvtest::PumpUiUntil([&] { return !dialog->HasCapture(); }, 2s));
+    EXPECT_EQ(shownAt(), start + wxPoint(60, 40));
+    if (press.box != 0) {
+        auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(press.box));
+        ASSERT_NE(box, nullptr);
+        const bool was = box->GetValue();
+        kvtest::ClickOnScreen(*box);
+        EXPECT_TRUE(kvtest::PumpUiUntil([&] { return box->GetValue() != was; }, 2s)) << "the box ticks on a click";
+    }
+    dialog->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, PopupPressTest, testing::ValuesIn(kPopupPresses),
+                         [](const testing::TestParamInfo<SPopupPress>& info) { return info.param.name; });
 
 }  // namespace
