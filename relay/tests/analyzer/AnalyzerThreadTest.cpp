@@ -48,12 +48,16 @@ protected:
         ASSERT_TRUE(analyzer_.Start());
     }
 
-    // Runs the analysis to its end (bounded); the stored rows by port: IP,
-    // Port, Type, Rank, FailReason, Country.
+    // Runs the analysis to its end (bounded); then the stored rows by port.
     std::map<std::uint16_t, std::vector<std::string>> AnalyseStoredRows() {
         StartWithView();
         EXPECT_EQ(platform::WaitForSingleObject(analyzer_.GetFinishedEvent(), 60000), platform::WAIT_OBJECT_0);
         EXPECT_TRUE(WaitUntil([&] { return !analyzer_.IsRunning(); }, 5s));
+        return StoredRowsByPort();
+    }
+
+    // The stored rows by port: IP, Port, Type, Rank, FailReason, Country.
+    std::map<std::uint16_t, std::vector<std::string>> StoredRowsByPort() {
         std::map<std::uint16_t, std::vector<std::string>> byPort;
         for (auto& row : Rows("Proxy")) byPort[static_cast<std::uint16_t>(std::stoi(row[1]))] = row;
         return byPort;
@@ -218,8 +222,7 @@ TEST_F(AnalyzerThreadTest, LeavesAProxyWhoseCheckTheMachineSleptThroughAsItWas) 
     ASSERT_EQ(platform::WaitForSingleObject(analyzer_.GetFinishedEvent(), 60000), platform::WAIT_OBJECT_0);
     ASSERT_TRUE(WaitUntil([&] { return !analyzer_.IsRunning(); }, 5s));
 
-    std::map<std::uint16_t, std::vector<std::string>> byPort;
-    for (auto& row : Rows("Proxy")) byPort[static_cast<std::uint16_t>(std::stoi(row[1]))] = row;
+    auto byPort = StoredRowsByPort();
     ASSERT_EQ(byPort.size(), 2u);
     EXPECT_EQ(byPort[diesWithTheSleep.port()][2], "3");
     EXPECT_EQ(byPort[diesWithTheSleep.port()][3], "0.0");
